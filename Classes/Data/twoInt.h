@@ -1,0 +1,6 @@
+#pragma once
+
+struct twoInt {
+    int row;
+    int col;
+};
