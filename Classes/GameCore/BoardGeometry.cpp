@@ -1,0 +1,23 @@
+#include "GameCore/BoardGeometry.h"
+
+// The sums run in double and are rounded to float once, so every caller that places
+// board elements gets bit-identical positions.
+
+eng::Vec2 boardOrigin(float cellSize, eng::Size screen) {
+    const double w = cellSize;
+    const double span = 9.0 * w + 16.0;  // nine cells and eight 2-unit gaps
+    const double x0 = (static_cast<double>(screen.width) - span) / 2.0;
+    const double y0 = (static_cast<double>(screen.height) - span) / 2.0 - 200.0 + 40.0;
+    return {static_cast<float>(x0), static_cast<float>(y0)};
+}
+
+eng::Vec2 cellCentre(eng::Vec2 origin, twoInt cell, float cellSize) {
+    const double w = cellSize;
+    const double pitch = w + 2.0;
+    return {static_cast<float>(origin.x + pitch * cell.col + w / 2.0),
+            static_cast<float>(origin.y + pitch * cell.row + w / 2.0)};
+}
+
+eng::Vec2 cellCentre(twoInt cell, float cellSize, eng::Size screen) {
+    return cellCentre(boardOrigin(cellSize, screen), cell, cellSize);
+}
