@@ -1,0 +1,74 @@
+#pragma once
+// Files: the read-only asset tree with its search paths, and the writable directory.
+//
+// A relative name is looked up under asset root + "/" + search path, for each search
+// path in order; the first existing file wins. The start list is {""}, the asset root
+// itself; setSearchPaths() replaces it. Names that come from outside (server texts
+// become picture names) are checked by isSafeName() and never leave the two trees.
+// Lookups are cached per name until the asset root or the search paths change.
+// Main thread only.
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+    static void reset();
+
+    // Stored absolute, without a trailing "/". Empty (the start state): nothing is found.
+    void setAssetRoot(const std::string& dir);
+    const std::string& getAssetRoot() const { return assetRoot_; }
+
+    // Relative to the asset root, used as given, with or without a trailing "/".
+    void setSearchPaths(std::vector<std::string> paths);
+    void addSearchPath(const std::string& path, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+
+    // The normalised full path of the file, or "" when it is missing or the name unsafe.
+    // A leading "res://" is dropped. An absolute name is returned as it is when it lies
+    // inside the asset root or the writable directory and the file exists.
+    std::string fullPathFor(const std::string& name);
+    // Refuses empty names, ".." segments, backslashes, NUL bytes and absolute paths
+    // outside the asset root and the writable directory.
+    static bool isSafeName(std::string_view name);
+
+    bool exists(const std::string& name);
+    std::optional<std::string> readText(const std::string& name);
+    std::optional<std::vector<uint8_t>> readBytes(const std::string& name);
+
+    // Stored absolute with a trailing "/"; the directory is created when missing.
+    // False (logged) when it cannot be created; the path is kept all the same.
+    bool setWritablePath(const std::string& dir);
+    const std::string& getWritablePath() const { return writablePath_; }
+
+    // Nullopt when the file is missing (silently) or cannot be read (logged).
+    static std::optional<std::vector<uint8_t>> readFileAt(const std::string& absolutePath);
+    // Writes "<path>.tmp", syncs it, renames it over the target and syncs the directory,
+    // so a crash leaves either the old file or the new one, never a torn one. On failure:
+    // logged, the temporary file removed, the old file untouched, false.
+    static bool writeFileAtomically(const std::string& absolutePath, std::string_view bytes);
+    // The next atomic write stops once the temporary file is written and synced, as a
+    // kill before the rename would, and returns false.
+    static void setStopBeforeRenameForTest(bool stop);
+
+private:
+    bool insideRoots(const std::string& normalisedAbsolute) const;
+    std::string lookUp(const std::string& name) const;
+
+    std::string assetRoot_;
+    std::vector<std::string> searchPaths_{""};
+    std::string writablePath_;
+    std::unordered_map<std::string, std::string> cache_;
+    std::set<std::string> refusedLogged_;
+    bool stopBeforeRename_ = false;
+};
+
+}  // namespace eng

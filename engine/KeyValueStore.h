@@ -1,0 +1,66 @@
+#pragma once
+// The settings store: typed values by key, kept in "UserDefault.json" in the writable
+// directory.
+//
+// The file is read on the first access (set the writable path before it) and written
+// only by flush(), atomically. Each value keeps the type it was set with; a get of
+// another type converts (an int read as text gives its decimal, a numeric text read as
+// an int its value) or, when that makes no sense, returns the default. A damaged file is
+// set aside as "UserDefault.json.damaged" and the store starts empty.
+// Main thread only.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace eng {
+
+class KeyValueStore {
+public:
+    static KeyValueStore& instance();
+    static void reset();
+
+    static constexpr const char* kFileName = "UserDefault.json";
+    static constexpr const char* kDamagedSuffix = ".damaged";
+
+    bool getBool(const std::string& key, bool def = false);
+    int getInt(const std::string& key, int def = 0);
+    float getFloat(const std::string& key, float def = 0);
+    double getDouble(const std::string& key, double def = 0);
+    std::string getString(const std::string& key, const std::string& def = "");
+
+    void setBool(const std::string& key, bool value);
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setDouble(const std::string& key, double value);
+    void setString(const std::string& key, const std::string& value);
+
+    // Absent is not the same as an empty text.
+    bool has(const std::string& key);
+    void remove(const std::string& key);
+    // Writes the values set since the last flush. False (logged) when the file cannot be
+    // written; the values stay in memory and the next flush tries again.
+    bool flush();
+
+    // The file the store reads and writes; "" while no writable path is set.
+    std::string filePath();
+
+private:
+    using Value = std::variant<bool, int64_t, float, double, std::string>;
+
+    void ensureLoaded();
+    void load();
+    void setAside(const char* reason);
+    void set(const std::string& key, Value value);
+    const Value* find(const std::string& key);
+
+    std::map<std::string, Value> values_;
+    std::string path_;
+    bool loaded_ = false;
+    bool dirty_ = false;
+    // False when a damaged file could not be moved away: writing would destroy it.
+    bool writable_ = true;
+};
+
+}  // namespace eng

@@ -1,0 +1,212 @@
+#include "engine/FileUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ServiceTestSupport.h"
+#include "engine/Log.h"
+
+using eng::FileUtils;
+using servicetest::LogCapture;
+using servicetest::TempDir;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::setAssertionsThrow(true);
+        FileUtils::reset();
+        files().setAssetRoot(assets());
+    }
+    void TearDown() override { FileUtils::reset(); }
+
+    static FileUtils& files() { return FileUtils::instance(); }
+    std::string assets() const { return tmp / "assets"; }
+    std::string asset(const std::string& relative) const { return tmp / ("assets/" + relative); }
+    void addAsset(const std::string& relative, std::string_view bytes = "x") const {
+        tmp.write("assets/" + relative, bytes);
+    }
+
+    TempDir tmp;
+};
+
+TEST_F(FileUtilsTest, SearchPathsAreTriedInOrderWithOrWithoutTrailingSlash) {
+    addAsset("top.png");
+    addAsset("res/a.png");
+    addAsset("studioRes/a.png");
+    addAsset("otherPicture/b.png");
+    addAsset("studioRes/UI/c.png");
+
+    // Before the game sets its list, names resolve against the asset root itself.
+    EXPECT_EQ(files().getSearchPaths(), std::vector<std::string>{""});
+    EXPECT_EQ(files().fullPathFor("top.png"), asset("top.png"));
+
+    files().setSearchPaths({"res", "otherPicture/", "studioRes/"});
+    EXPECT_EQ(files().fullPathFor("top.png"), "");
+    EXPECT_EQ(files().fullPathFor("a.png"), asset("res/a.png"));
+    EXPECT_EQ(files().fullPathFor("b.png"), asset("otherPicture/b.png"));
+    EXPECT_EQ(files().fullPathFor("UI/c.png"), asset("studioRes/UI/c.png"));
+    EXPECT_EQ(files().fullPathFor("res://a.png"), asset("res/a.png"));
+    EXPECT_EQ(files().fullPathFor("missing.png"), "");
+
+    // A new list or a path added in front takes effect at once despite the cache.
+    files().setSearchPaths({"studioRes", "res"});
+    EXPECT_EQ(files().fullPathFor("a.png"), asset("studioRes/a.png"));
+    addAsset("extra/a.png");
+    files().addSearchPath("extra/", true);
+    EXPECT_EQ(files().fullPathFor("a.png"), asset("extra/a.png"));
+    files().addSearchPath("otherPicture");
+    EXPECT_EQ(files().getSearchPaths(), (std::vector<std::string>{"extra/", "studioRes", "res", "otherPicture"}));
+    EXPECT_EQ(files().fullPathFor("b.png"), asset("otherPicture/b.png"));
+}
+
+TEST_F(FileUtilsTest, ChangingTheAssetRootDropsCachedLookups) {
+    tmp.write("other/res/a.png", "other");
+    addAsset("res/a.png");
+    files().setSearchPaths({"res"});
+    EXPECT_EQ(files().fullPathFor("a.png"), asset("res/a.png"));
+
+    files().setAssetRoot(tmp / "other/");
+    EXPECT_EQ(files().getAssetRoot(), tmp / "other");
+    EXPECT_EQ(files().fullPathFor("a.png"), tmp / "other/res/a.png");
+    EXPECT_EQ(files().readText("a.png"), "other");
+}
+
+TEST_F(FileUtilsTest, LookupsAreCaseSensitive) {
+    addAsset("res/Stone1_1.png");
+    files().setSearchPaths({"res"});
+    EXPECT_NE(files().fullPathFor("Stone1_1.png"), "");
+    EXPECT_EQ(files().fullPathFor("stone1_1.png"), "");
+    EXPECT_EQ(files().fullPathFor("STONE1_1.PNG"), "");
+    files().setSearchPaths({"Res"});
+    EXPECT_EQ(files().fullPathFor("Stone1_1.png"), "");
+}
+
+TEST_F(FileUtilsTest, UnsafeNamesResolveToNothingAndAreLoggedOnce) {
+    // Every one of these names an existing file, reachable if the check were missing.
+    addAsset("res/a.png");
+    tmp.write("secret.png", "secret");
+    files().setSearchPaths({"res"});
+
+    const std::vector<std::string> unsafe = {
+        "",
+        "..",
+        "../../secret.png",
+        "res/../../secret.png",
+        "a.png/..",
+        "res://../../secret.png",
+        "res\\a.png",
+        std::string("a.png\0.txt", 10),
+        tmp / "secret.png",
+        asset("res/../../secret.png"),
+        "/etc/passwd",
+    };
+    LogCapture logs;
+    for (const std::string& name : unsafe) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FileUtils::isSafeName(name));
+        EXPECT_EQ(files().fullPathFor(name), "");
+        EXPECT_FALSE(files().exists(name));
+        EXPECT_FALSE(files().readText(name).has_value());
+        EXPECT_FALSE(files().readBytes(name).has_value());
+    }
+    EXPECT_EQ(logs.count("refused file name"), unsafe.size());
+
+    for (const char* name : {"a.png", "sub/a.png", "...png", "..a/b.png", "./a.png", "a..png"}) {
+        EXPECT_TRUE(FileUtils::isSafeName(name)) << name;
+    }
+    EXPECT_EQ(files().fullPathFor("./a.png"), asset("res/a.png"));
+}
+
+TEST_F(FileUtilsTest, AbsolutePathsInsideTheAssetRootOrWritableDirectoryAreAccepted) {
+    addAsset("res/a.png", "picture");
+    files().setSearchPaths({"res"});
+    ASSERT_TRUE(files().setWritablePath(tmp / "writable"));
+    tmp.write("writable/save.json", "{}");
+
+    const std::string full = files().fullPathFor("a.png");
+    EXPECT_EQ(files().fullPathFor(full), full);
+    EXPECT_EQ(files().readText(full), "picture");
+    EXPECT_EQ(files().fullPathFor(tmp / "writable/save.json"), tmp / "writable/save.json");
+    EXPECT_EQ(files().readText(tmp / "writable/save.json"), "{}");
+    // Inside a root but missing, or a directory: not found, and not refused.
+    LogCapture logs;
+    EXPECT_EQ(files().fullPathFor(asset("res/b.png")), "");
+    EXPECT_EQ(files().fullPathFor(asset("res")), "");
+    EXPECT_EQ(logs.count("refused"), 0u);
+}
+
+TEST_F(FileUtilsTest, ReadsBytesExactlyAndMissingFilesGiveNothing) {
+    const std::string bytes("\x89PNG\0\xff\r\n", 8);
+    addAsset("res/raw.bin", bytes);
+    files().setSearchPaths({"res"});
+
+    auto read = files().readBytes("raw.bin");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(std::string(read->begin(), read->end()), bytes);
+    EXPECT_EQ(files().readText("raw.bin"), bytes);
+
+    LogCapture logs;
+    EXPECT_FALSE(files().readText("none.txt").has_value());
+    EXPECT_FALSE(FileUtils::readFileAt(tmp / "none.txt").has_value());
+    EXPECT_TRUE(logs.lines().empty());
+    // A directory where a file is expected is an error worth a line.
+    EXPECT_FALSE(FileUtils::readFileAt(assets()).has_value());
+    EXPECT_EQ(logs.count("not a file"), 1u);
+}
+
+TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithOneSlash) {
+    EXPECT_EQ(files().getWritablePath(), "");
+    EXPECT_TRUE(files().setWritablePath(tmp / "w/deep"));
+    EXPECT_TRUE(std::filesystem::is_directory(tmp / "w/deep"));
+    EXPECT_EQ(files().getWritablePath(), tmp / "w/deep/");
+    EXPECT_TRUE(files().setWritablePath(tmp / "w/deep/"));
+    EXPECT_EQ(files().getWritablePath(), tmp / "w/deep/");
+
+    tmp.write("plainfile", "x");
+    LogCapture logs;
+    EXPECT_FALSE(files().setWritablePath(tmp / "plainfile/sub"));
+    EXPECT_EQ(logs.count("cannot create writable directory"), 1u);
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
+    const std::string target = tmp / "data.json";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, "old"));
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, std::string_view("n\0ew", 4)));
+    EXPECT_EQ(tmp.read("data.json"), std::string("n\0ew", 4));
+    EXPECT_FALSE(tmp.exists("data.json.tmp"));
+}
+
+TEST_F(FileUtilsTest, AKillBetweenWriteAndRenameKeepsTheOldFile) {
+    const std::string target = tmp / "data.json";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, "old"));
+
+    FileUtils::setStopBeforeRenameForTest(true);
+    EXPECT_FALSE(FileUtils::writeFileAtomically(target, "new"));
+    EXPECT_EQ(tmp.read("data.json"), "old");
+    EXPECT_EQ(tmp.read("data.json.tmp"), "new");
+
+    // The hook fires once; the next write overwrites the stale temporary file.
+    EXPECT_TRUE(FileUtils::writeFileAtomically(target, "newer"));
+    EXPECT_EQ(tmp.read("data.json"), "newer");
+    EXPECT_FALSE(tmp.exists("data.json.tmp"));
+}
+
+TEST_F(FileUtilsTest, FailedAtomicWritesAreLoggedAndLeaveNoTrace) {
+    LogCapture logs;
+    // Missing directory: the temporary file cannot even be opened.
+    EXPECT_FALSE(FileUtils::writeFileAtomically(tmp / "gone/data.json", "x"));
+    EXPECT_FALSE(tmp.exists("gone"));
+
+    // The target is a directory with content: the rename fails after the write.
+    tmp.write("target/keep.txt", "kept");
+    EXPECT_FALSE(FileUtils::writeFileAtomically(tmp / "target", "x"));
+    EXPECT_EQ(tmp.read("target/keep.txt"), "kept");
+    EXPECT_FALSE(tmp.exists("target.tmp"));
+
+    EXPECT_EQ(logs.count("cannot write"), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+#include "engine/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <variant>
+
+#include "ServiceTestSupport.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+using eng::FileUtils;
+using eng::KeyValueStore;
+using servicetest::LogCapture;
+using servicetest::TempDir;
+
+namespace {
+
+KeyValueStore& store() { return KeyValueStore::instance(); }
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        eng::setAssertionsThrow(true);
+        FileUtils::reset();
+        KeyValueStore::reset();
+        ASSERT_TRUE(FileUtils::instance().setWritablePath(tmp / "writable"));
+    }
+    void TearDown() override {
+        KeyValueStore::reset();
+        FileUtils::reset();
+    }
+
+    // A new process: the next access reads the file again.
+    static void reload() { KeyValueStore::reset(); }
+
+    TempDir tmp;
+};
+
+using Typed = std::variant<bool, int, float, double, std::string>;
+
+void setTyped(const std::string& key, const Typed& value) {
+    if (auto* b = std::get_if<bool>(&value)) store().setBool(key, *b);
+    if (auto* i = std::get_if<int>(&value)) store().setInt(key, *i);
+    if (auto* f = std::get_if<float>(&value)) store().setFloat(key, *f);
+    if (auto* d = std::get_if<double>(&value)) store().setDouble(key, *d);
+    if (auto* s = std::get_if<std::string>(&value)) store().setString(key, *s);
+}
+
+// Bit for bit; any NaN matches any NaN.
+void expectTyped(const std::string& key, const Typed& value) {
+    SCOPED_TRACE("key " + key);
+    ASSERT_TRUE(store().has(key));
+    if (auto* b = std::get_if<bool>(&value)) {
+        EXPECT_EQ(store().getBool(key, !*b), *b);
+    }
+    if (auto* i = std::get_if<int>(&value)) {
+        EXPECT_EQ(store().getInt(key, *i == 0 ? 1 : 0), *i);
+    }
+    if (auto* f = std::get_if<float>(&value)) {
+        const float got = store().getFloat(key, 12345.0f);
+        if (std::isnan(*f)) {
+            EXPECT_TRUE(std::isnan(got));
+        } else {
+            EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(*f)) << got << " vs " << *f;
+        }
+    }
+    if (auto* d = std::get_if<double>(&value)) {
+        const double got = store().getDouble(key, 12345.0);
+        if (std::isnan(*d)) {
+            EXPECT_TRUE(std::isnan(got));
+        } else {
+            EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(*d)) << got << " vs " << *d;
+        }
+    }
+    if (auto* s = std::get_if<std::string>(&value)) {
+        EXPECT_EQ(store().getString(key, "default"), *s);
+    }
+}
+
+TEST_F(KeyValueStoreTest, ValuesRoundTripExactlyInMemoryAndThroughTheFile) {
+    using F = std::numeric_limits<float>;
+    using D = std::numeric_limits<double>;
+    const std::vector<std::pair<std::string, Typed>> cases = {
+        {"backgroundmusic", true},
+        {"GameTips", false},
+        {"zero", 0},
+        {"minusOne", -1},
+        {"intMax", std::numeric_limits<int>::max()},
+        {"intMin", std::numeric_limits<int>::min()},
+        {"floatTenth", 0.1f},
+        {"floatNegativeZero", -0.0f},
+        {"floatDenormal", F::denorm_min()},
+        {"floatMax", F::max()},
+        {"floatLowest", F::lowest()},
+        {"floatInfinity", F::infinity()},
+        {"floatNaN", F::quiet_NaN()},
+        {"doubleTenth", 0.1},
+        {"doubleThird", 1.0 / 3.0},
+        {"doubleNegativeZero", -0.0},
+        {"doubleDenormal", D::denorm_min()},
+        {"doubleMax", D::max()},
+        {"doubleMinusInfinity", -D::infinity()},
+        {"doubleNaN", D::quiet_NaN()},
+        {"doubleLarge", 123456789.123456789e200},
+        {"empty", std::string()},
+        {"chinese", std::string("越界 玩家昵称")},
+        {"quotes", std::string("\"quoted\" \\ back / slash 'single'")},
+        {"lines", std::string("one\ntwo\r\nthree\tfour")},
+        {"control", std::string("\x01\x02\x1f\x7f")},
+        {"nul", std::string("before\0after", 12)},
+        {"notUtf8", std::string("\xff\xfe\xc3")},
+        {"document", std::string(R"({"info":{"object":3,"list":[{"id":"item_1","n":"金币"}],"s":"a\"b"}})")},
+        {"long", std::string(100000, 'z')},
+        {"", std::string("empty key")},
+        {"键 \"with\" quotes\n", 7},
+    };
+    for (const auto& [key, value] : cases) setTyped(key, value);
+    for (const auto& [key, value] : cases) expectTyped(key, value);
+
+    ASSERT_TRUE(store().flush());
+    reload();
+    for (const auto& [key, value] : cases) expectTyped(key, value);
+}
+
+TEST_F(KeyValueStoreTest, AbsentIsDistinctFromAnEmptyText) {
+    EXPECT_FALSE(store().has("roleName"));
+    EXPECT_EQ(store().getString("roleName", "fallback"), "fallback");
+    EXPECT_EQ(store().getString("roleName"), "");
+
+    store().setString("roleName", "");
+    EXPECT_TRUE(store().has("roleName"));
+    EXPECT_EQ(store().getString("roleName", "fallback"), "");
+    ASSERT_TRUE(store().flush());
+    reload();
+    EXPECT_TRUE(store().has("roleName"));
+    EXPECT_EQ(store().getString("roleName", "fallback"), "");
+
+    store().remove("roleName");
+    EXPECT_FALSE(store().has("roleName"));
+    ASSERT_TRUE(store().flush());
+    reload();
+    EXPECT_FALSE(store().has("roleName"));
+}
+
+TEST_F(KeyValueStoreTest, GettersOfAnotherTypeConvertOrFallBackToTheDefault) {
+    store().setInt("i", 42);
+    EXPECT_EQ(store().getString("i"), "42");
+    EXPECT_EQ(store().getDouble("i"), 42.0);
+    EXPECT_EQ(store().getFloat("i"), 42.0f);
+    EXPECT_TRUE(store().getBool("i"));
+    store().setInt("zero", 0);
+    EXPECT_FALSE(store().getBool("zero", true));
+    store().setInt("negative", -5);
+    EXPECT_EQ(store().getString("negative"), "-5");
+
+    store().setBool("b", true);
+    EXPECT_EQ(store().getInt("b"), 1);
+    EXPECT_EQ(store().getString("b"), "true");
+
+    store().setDouble("d", 2.75);
+    EXPECT_EQ(store().getInt("d"), 2);
+    EXPECT_EQ(store().getString("d"), "2.75");
+    store().setDouble("huge", 1e300);
+    EXPECT_EQ(store().getInt("huge", -3), -3);
+    EXPECT_EQ(store().getFloat("huge", -3.0f), -3.0f);
+    store().setDouble("nan", std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(store().getInt("nan", -3), -3);
+
+    store().setFloat("f", 0.1f);
+    EXPECT_EQ(store().getString("f"), "0.1");
+    EXPECT_EQ(store().getDouble("f"), static_cast<double>(0.1f));
+
+    struct TextCase {
+        const char* text;
+        int asInt;
+        double asDouble;
+        bool asBool;
+    };
+    // Defaults are -1, -1.5 and true, so a fallback shows.
+    const std::vector<TextCase> texts = {
+        {"123", 123, 123.0, true},
+        {"-7", -7, -7.0, true},
+        {"0", 0, 0.0, false},
+        {"3.75", 3, 3.75, true},
+        {"1e3", 1000, 1000.0, true},
+        {"99999999999", -1, 99999999999.0, true},
+        {"abc", -1, -1.5, true},
+        {"12abc", -1, -1.5, true},
+        {" 12", -1, -1.5, true},
+        {"", -1, -1.5, true},
+        {"false", -1, -1.5, false},
+    };
+    for (const TextCase& c : texts) {
+        SCOPED_TRACE(c.text);
+        store().setString("s", c.text);
+        EXPECT_EQ(store().getInt("s", -1), c.asInt);
+        EXPECT_EQ(store().getDouble("s", -1.5), c.asDouble);
+        EXPECT_EQ(store().getBool("s", true), c.asBool);
+    }
+}
+
+TEST_F(KeyValueStoreTest, WritesStayInMemoryUntilFlushed) {
+    EXPECT_EQ(store().filePath(), FileUtils::instance().getWritablePath() + "UserDefault.json");
+    store().setInt("gold", 10);
+    EXPECT_FALSE(tmp.exists("writable/UserDefault.json"));
+    reload();
+    EXPECT_FALSE(store().has("gold"));
+
+    store().setInt("gold", 20);
+    ASSERT_TRUE(store().flush());
+    EXPECT_TRUE(tmp.exists("writable/UserDefault.json"));
+    store().setInt("gold", 30);
+    reload();
+    EXPECT_EQ(store().getInt("gold"), 20);
+}
+
+TEST_F(KeyValueStoreTest, AKillBetweenWriteAndRenameKeepsTheLastFlushedValues) {
+    store().setInt("gold", 100);
+    store().setString("CheckPointState", R"({"info":{"object":1}})");
+    ASSERT_TRUE(store().flush());
+
+    store().setInt("gold", 200);
+    store().remove("CheckPointState");
+    FileUtils::setStopBeforeRenameForTest(true);
+    EXPECT_FALSE(store().flush());
+
+    reload();
+    LogCapture logs;
+    EXPECT_EQ(store().getInt("gold"), 100);
+    EXPECT_EQ(store().getString("CheckPointState"), R"({"info":{"object":1}})");
+    EXPECT_EQ(logs.count("damaged"), 0u);
+}
+
+TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
+    store().setInt("gold", 5);
+    store().setString("doc", std::string(200, 'x'));
+    ASSERT_TRUE(store().flush());
+    const std::string good = tmp.read("writable/UserDefault.json");
+
+    const std::vector<std::pair<const char*, std::string>> damaged = {
+        {"not JSON", "not json at all"},
+        {"empty file", ""},
+        {"truncated", good.substr(0, good.size() / 2)},
+        {"trailing bytes", good + "garbage"},
+        {"array", "[1, 2]"},
+        {"untyped value", R"({"gold": 5})"},
+        {"wrong value type", R"({"gold": {"int": "5"}})"},
+        {"fraction as int", R"({"gold": {"int": 5.5}})"},
+        {"unknown type", R"({"gold": {"long": 5}})"},
+        {"two types", R"({"gold": {"int": 5, "bool": true}})"},
+        {"float out of range", R"({"gold": {"int": 5}, "f": {"float": 1e300}})"},
+    };
+    for (const auto& [what, content] : damaged) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(tmp / "writable");
+        tmp.write("writable/UserDefault.json", content);
+        reload();
+
+        LogCapture logs;
+        EXPECT_EQ(store().getInt("gold", -1), -1);
+        EXPECT_EQ(logs.count("damaged"), 1u);
+        EXPECT_EQ(tmp.read("writable/UserDefault.json.damaged"), content);
+        EXPECT_FALSE(tmp.exists("writable/UserDefault.json"));
+
+        // The store carries on with a fresh file and leaves the damaged one alone.
+        store().setInt("gold", 7);
+        ASSERT_TRUE(store().flush());
+        reload();
+        EXPECT_EQ(store().getInt("gold"), 7);
+        EXPECT_EQ(tmp.read("writable/UserDefault.json.damaged"), content);
+    }
+}
+
+TEST_F(KeyValueStoreTest, ASecondDamagedFileDoesNotReplaceTheFirst) {
+    tmp.write("writable/UserDefault.json", "first");
+    EXPECT_FALSE(store().has("x"));
+    reload();
+    tmp.write("writable/UserDefault.json", "second");
+    EXPECT_FALSE(store().has("x"));
+    EXPECT_EQ(tmp.read("writable/UserDefault.json.damaged"), "first");
+    EXPECT_EQ(tmp.read("writable/UserDefault.json.damaged.1"), "second");
+}
+
+TEST_F(KeyValueStoreTest, FlushFailuresAreReportedAndLoseNothing) {
+    {
+        SCOPED_TRACE("writable directory removed after start");
+        store().setInt("gold", 9);
+        std::filesystem::remove_all(tmp / "writable");
+        LogCapture logs;
+        EXPECT_FALSE(store().flush());
+        EXPECT_EQ(logs.count("cannot write"), 1u);
+        EXPECT_EQ(store().getInt("gold"), 9);
+        // The values are still pending: the next flush that can write saves them.
+        std::filesystem::create_directories(tmp / "writable");
+        EXPECT_TRUE(store().flush());
+        reload();
+        EXPECT_EQ(store().getInt("gold"), 9);
+    }
+    {
+        SCOPED_TRACE("no writable path");
+        FileUtils::reset();
+        reload();
+        LogCapture logs;
+        store().setBool("GameSound", false);
+        EXPECT_FALSE(store().getBool("GameSound", true));
+        EXPECT_FALSE(store().flush());
+        EXPECT_EQ(logs.count("no writable path"), 2u);
+        EXPECT_EQ(store().filePath(), "");
+    }
+    {
+        SCOPED_TRACE("the file cannot be read");
+        ASSERT_TRUE(FileUtils::instance().setWritablePath(tmp / "other"));
+        tmp.write("other/UserDefault.json/keep.txt", "kept");
+        reload();
+        LogCapture logs;
+        store().setInt("gold", 1);
+        EXPECT_FALSE(store().flush());
+        EXPECT_EQ(logs.count("left untouched"), 2u);
+        EXPECT_EQ(tmp.read("other/UserDefault.json/keep.txt"), "kept");
+    }
+}
+
+}  // namespace
