@@ -94,11 +94,12 @@ public:
     // ---- colour and opacity; cascading is on by default ----
     virtual void setOpacity(uint8_t opacity);
     uint8_t getOpacity() const { return opacity_; }
-    // Own opacity times the displayed opacity of the parent when cascading.
+    // Own opacity times the parent's displayed opacity when the parent cascades.
     uint8_t getDisplayedOpacity() const;
     virtual void setColor(const Color3B& color);
     const Color3B& getColor() const { return color_; }
     Color3B getDisplayedColor() const;
+    // Whether this node passes its displayed opacity and colour on to its children.
     void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
     void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
 
@@ -150,6 +151,8 @@ protected:
     virtual void describeExtra(std::string& line) const;
 
 private:
+    // The children, retained, so that callbacks may change the list while it is walked.
+    std::vector<RefPtr<Node>> childSnapshot() const;
     void insertChild(Node* child, int z);
     void sortChildren() const;
     void detachChild(Node* child, bool cleanup);

@@ -1,0 +1,70 @@
+#pragma once
+// Delivers injected touches and keys to listeners, front-most owner first.
+//
+// Order: the reverse of a depth-first visit of the running scene in which children
+// with z < 0 come before their parent and children with z >= 0 after it (each group
+// by z, then arrival); listeners of one owner in the order they were added. Only
+// listeners that are enabled and whose owner is running take part; for touches the
+// owner must also be visible with all its ancestors. Listeners added during a delivery
+// wait for the next event; removed ones, and ones whose owner left, get nothing more.
+// Owner and listener are retained across each callback.
+//
+// Events are delivered at once, between frames.
+
+#include <map>
+#include <vector>
+
+#include "engine/EventListener.h"
+#include "engine/KeyboardListener.h"
+#include "engine/Ref.h"
+#include "engine/Touch.h"
+#include "engine/TouchListener.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+class Node;
+
+class EventDispatcher {
+public:
+    EventDispatcher();
+    ~EventDispatcher();
+    EventDispatcher(const EventDispatcher&) = delete;
+    EventDispatcher& operator=(const EventDispatcher&) = delete;
+
+    // Retains the listener. Refused (logged) for null arguments and for a listener that
+    // is already registered.
+    void addListener(EventListener* listener, Node* owner);
+    void removeListener(EventListener* listener);
+    void removeListenersForNode(Node* owner);
+    size_t getListenerCount() const { return listeners_.size(); }
+
+    // ---- injection ----
+    void touchBegan(int id, const Vec2& location);
+    void touchMoved(int id, const Vec2& location);
+    void touchEnded(int id, const Vec2& location);
+    void touchCancelled(int id, const Vec2& location);
+    // A touch that begins and ends at the same point, on a free id.
+    void tap(const Vec2& location);
+    void keyPressed(KeyCode code);
+    void keyReleased(KeyCode code);
+
+    // Forgets every listener and touch.
+    void clear();
+
+private:
+    struct ActiveTouch {
+        RefPtr<Touch> touch;
+        std::vector<RefPtr<TouchListener>> claimers;
+    };
+
+    // Listeners of a type that may take part now, front-most first.
+    std::vector<RefPtr<EventListener>> frontToBack(EventListener::Type type) const;
+    void finishTouch(int id, const Vec2& location, bool cancelled);
+    void deliverKey(KeyCode code, bool pressed);
+
+    std::vector<RefPtr<EventListener>> listeners_;  // in the order added
+    std::map<int, ActiveTouch> touches_;
+};
+
+}  // namespace eng

@@ -1,0 +1,16 @@
+#pragma once
+// Makes a node invisible.
+
+#include "engine/Action.h"
+
+namespace eng {
+
+class Hide : public Action {
+public:
+    static Hide* create();
+    bool init() { return true; }
+    Hide* clone() const override;
+    void update(float t) override;
+};
+
+}  // namespace eng

@@ -1,0 +1,22 @@
+#pragma once
+// Moves a node to a position.
+
+#include "engine/Action.h"
+#include "engine/Types.h"
+
+namespace eng {
+
+class MoveTo : public Action {
+public:
+    static MoveTo* create(float seconds, const Vec2& position);
+    bool init(float seconds, const Vec2& position);
+    MoveTo* clone() const override;
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+
+private:
+    Vec2 end_;
+    Vec2 start_;
+};
+
+}  // namespace eng

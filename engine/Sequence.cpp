@@ -1,0 +1,79 @@
+#include "engine/Sequence.h"
+
+#include <algorithm>
+
+#include "engine/Log.h"
+
+namespace eng {
+
+Sequence* Sequence::create(std::initializer_list<Action*> actions) {
+    return create(std::vector<Action*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<Action*>& actions) { return eng::create<Sequence>(actions); }
+
+bool Sequence::init(const std::vector<Action*>& actions) {
+    int64_t total = 0;
+    for (Action* action : actions) {
+        if (!action || action->isEndless()) {
+            log("Sequence: %s action skipped", action ? "endless" : "null");
+            continue;
+        }
+        actions_.emplace_back(action);
+        starts_.push_back(total);
+        total += action->getFrames();
+    }
+    setFrames(total);
+    return true;
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<Action*> copies;
+    for (const auto& action : actions_) copies.push_back(action->clone());
+    return create(copies);
+}
+
+Sequence* Sequence::reverse() const {
+    std::vector<Action*> reversed;
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) reversed.push_back((*it)->reverse());
+    return create(reversed);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    next_ = 0;
+    nextStarted_ = false;
+}
+
+void Sequence::stop() {
+    for (const auto& action : actions_) {
+        if (action->getTarget()) action->stop();
+    }
+    Action::stop();
+}
+
+void Sequence::update(float t) {
+    const double pos = static_cast<double>(t) * static_cast<double>(getFrames());
+    while (next_ < actions_.size()) {
+        Action* child = actions_[next_].get();
+        const int64_t start = starts_[next_];
+        if (!nextStarted_) {
+            if (!reached(pos, start)) return;
+            child->startWithTarget(target_);
+            nextStarted_ = true;
+        }
+        const int64_t frames = child->getFrames();
+        if (reached(pos, start + frames)) {
+            child->update(1);
+            // The child may have stopped this sequence (its node removed, actions stopped).
+            if (isStopped()) return;
+            ++next_;
+            nextStarted_ = false;
+            continue;
+        }
+        child->update(static_cast<float>(std::clamp((pos - start) / static_cast<double>(frames), 0.0, 1.0)));
+        return;
+    }
+}
+
+}  // namespace eng

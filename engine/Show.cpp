@@ -1,0 +1,13 @@
+#include "engine/Show.h"
+
+#include "engine/Node.h"
+
+namespace eng {
+
+Show* Show::create() { return eng::create<Show>(); }
+
+Show* Show::clone() const { return create(); }
+
+void Show::update(float) { target_->setVisible(true); }
+
+}  // namespace eng

@@ -1,0 +1,16 @@
+#pragma once
+// Makes a node visible.
+
+#include "engine/Action.h"
+
+namespace eng {
+
+class Show : public Action {
+public:
+    static Show* create();
+    bool init() { return true; }
+    Show* clone() const override;
+    void update(float t) override;
+};
+
+}  // namespace eng
