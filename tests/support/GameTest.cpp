@@ -1,0 +1,35 @@
+#include "support/GameTest.h"
+
+#include "engine/EventDispatcher.h"
+
+namespace testsupport {
+
+void GameTest::SetUp() {
+    eng::EngineSettings settings;
+    settings.assetRoot = assetRoot();
+    settings.searchPaths = searchPaths();
+    settings.writablePath = writable_.path();
+    settings.fixedTime = kStartTime;
+    settings.assertionsThrow = true;
+    eng::startEngine(settings);
+    scene_ = eng::Scene::create();
+    director().runScene(scene_);
+}
+
+void GameTest::TearDown() {
+    // Everything the test built goes before its temporary folder and log capture.
+    eng::resetEngine();
+    scene_ = nullptr;
+}
+
+void GameTest::tap(eng::Vec2 point) { director().getEventDispatcher().tap(point); }
+
+void GameTest::drag(eng::Vec2 from, eng::Vec2 to) {
+    eng::EventDispatcher& events = director().getEventDispatcher();
+    events.touchBegan(0, from);
+    events.touchMoved(0, (from + to) / 2);
+    events.touchMoved(0, to);
+    events.touchEnded(0, to);
+}
+
+}  // namespace testsupport

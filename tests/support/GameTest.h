@@ -1,0 +1,55 @@
+#pragma once
+// The shared fixture: a fresh engine per test (director, running scene, writable folder in a
+// temporary directory, seeded random source, fixed wall clock, throwing assertions, captured
+// log), with helpers to step frames and touch the screen.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "engine/Scene.h"
+#include "engine/Types.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+class GameTest : public ::testing::Test {
+protected:
+    // 2026-12-27 00:00:00 UTC: any fixed day works, tests advance it explicitly.
+    static constexpr int64_t kStartTime = 1'798'329'600;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // Overridable before SetUp runs the engine: where assets come from and how they are searched.
+    virtual std::string assetRoot() const { return BULAMO_ASSET_DIR; }
+    virtual std::vector<std::string> searchPaths() const { return {}; }
+
+    eng::Director& director() { return eng::Director::instance(); }
+    eng::Scene* scene() const { return scene_; }
+
+    void step(int64_t frames = 1) { director().step(frames); }
+    void stepSeconds(double seconds) { director().step(eng::Director::framesFor(seconds)); }
+    bool runUntil(const std::function<bool()>& pred, int64_t maxFrames = 600) {
+        return director().runUntil(pred, maxFrames);
+    }
+
+    void tap(eng::Vec2 point);
+    void drag(eng::Vec2 from, eng::Vec2 to);
+
+    bool logged(const std::string& part) const { return log_.count(part) > 0; }
+    const LogCapture& log() const { return log_; }
+    const TempDir& writableDir() const { return writable_; }
+
+private:
+    TempDir writable_;
+    LogCapture log_;
+    eng::Scene* scene_ = nullptr;
+};
+
+}  // namespace testsupport
