@@ -1,0 +1,53 @@
+#pragma once
+// Every notification name of the game, spelled once. Each constant is named after the
+// text it holds, so a name reads the same at its sender and its observers (note that
+// "heroSkillid" and "enemySkillId" differ in case).
+
+namespace Notify {
+
+// ---- the battle: board and panels ----
+inline constexpr const char* step = "step";
+inline constexpr const char* testloadingBar = "testloadingBar";
+inline constexpr const char* cmd_onecomboover = "cmd_onecomboover";
+inline constexpr const char* cmd_refushcondition = "cmd_refushcondition";
+inline constexpr const char* cmd_oneroundover = "cmd_oneroundover";
+inline constexpr const char* heroSkillid = "heroSkillid";
+inline constexpr const char* enemySkillId = "enemySkillId";
+inline constexpr const char* cmd_completioncon = "cmd_completioncon";
+inline constexpr const char* cmd_endStep = "cmd_endStep";
+inline constexpr const char* cmd_itemusefunc = "cmd_itemusefunc";
+inline constexpr const char* cmd_itemusefuncComplete = "cmd_itemusefuncComplete";
+inline constexpr const char* washBoard = "washBoard";
+inline constexpr const char* cmd_resetstep = "cmd_resetstep";
+inline constexpr const char* cmd_stopplaytimer = "cmd_stopplaytimer";
+inline constexpr const char* cmd_inittablearray = "cmd_inittablearray";
+inline constexpr const char* cmd_playconditionshow = "cmd_playconditionshow";
+inline constexpr const char* LevelOKClick = "LevelOKClick";
+
+// ---- screens refreshing each other ----
+inline constexpr const char* DiamondAndGold = "DiamondAndGold";
+inline constexpr const char* updateKeyAndDiamond = "updateKeyAndDiamond";
+inline constexpr const char* PurchaseLove = "PurchaseLove";
+inline constexpr const char* updateLove = "updateLove";
+inline constexpr const char* updatePackage = "updatePackage";
+inline constexpr const char* updateDateUI = "updateDateUI";
+inline constexpr const char* purchaseSuccess = "purchaseSuccess";
+inline constexpr const char* QianDaoAndBaoXiang = "QianDaoAndBaoXiang";
+inline constexpr const char* popHead = "popHead";
+inline constexpr const char* ChestItemBack = "ChestItemBack";
+
+// ---- posted by the server-reply parsers ----
+inline constexpr const char* NewMailNum = "NewMailNum";
+inline constexpr const char* updateRankList = "updateRankList";
+inline constexpr const char* CMD_CheckInInfomation = "CMD_CheckInInfomation";
+inline constexpr const char* CMD_ReadEmailInfomation = "CMD_ReadEmailInfomation";
+inline constexpr const char* ChestItemList = "ChestItemList";
+inline constexpr const char* OpenchestItem = "OpenchestItem";
+
+// ---- observed, but nothing posts them ----
+inline constexpr const char* updateFriendList = "updateFriendList";
+inline constexpr const char* cmd_showwaitting = "cmd_showwaitting";
+inline constexpr const char* cmd_hidewaitting = "cmd_hidewaitting";
+inline constexpr const char* cmd_connectfail = "cmd_connectfail";
+
+}  // namespace Notify

@@ -1,0 +1,233 @@
+#pragma once
+// The player's state for the whole run: identity, currencies, stamina with its
+// one-second regeneration clock, progress, the server's configuration lists, the
+// inventory, and the flags screens leave for each other. Fields are public and read
+// and written directly by every screen; only the operations below have behaviour.
+//
+// A node only so that it can carry the stamina timer, which runs while a screen has
+// attached the object (initUpdateTime). Created on first use and never destroyed.
+// Main thread only.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Data/BoardSize.h"
+#include "Data/CheckInValue.h"
+#include "Data/ConverInfo.h"
+#include "Data/EmailValue.h"
+#include "Data/EnemyDes.h"
+#include "Data/FriendValue.h"
+#include "Data/ItemDetail.h"
+#include "Data/ItemDetailConfigure.h"
+#include "Data/OneConverInfo.h"
+#include "Data/StoreValue.h"
+#include "Data/battleBead.h"
+#include "Data/checkpointState.h"
+#include "Data/chestItem.h"
+#include "Data/enemyInfo.h"
+#include "Data/leadCharacter.h"
+#include "Data/leadCharacterInfo.h"
+#include "Data/levelConfigureItem.h"
+#include "Data/midcell.h"
+#include "Data/openChestItem.h"
+#include "Data/rankUnit.h"
+#include "engine/Node.h"
+
+class UserData : public eng::Node {
+public:
+    using ConverInfo = ::ConverInfo;
+    using OneConverInfo = ::OneConverInfo;
+
+    // What the player state needs from the persistence and audio classes. Those
+    // depend on the player state, not the other way round, so they install their
+    // functions here; an empty function does nothing.
+    struct Hooks {
+        std::function<void()> saveCommonInfo;
+        std::function<void()> saveItemDetail;
+        std::function<void(const std::string& file)> playSound;
+    };
+
+    static constexpr int kLoveSeconds = 300;  // one stamina point
+    static constexpr const char* kAddLoveSound = "addheart.MP3";
+
+    static UserData* getInstance();
+    // Drops the instance so that the next getInstance() builds a fresh player.
+    static void resetForTests();
+
+    bool init() override;
+    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    // ---- clock ----
+    // Moves the object under `node` and restarts the one-second stamina clock there.
+    void initUpdateTime(eng::Node* node);
+    void updateTime(float dt);
+    // nowTime := the wall clock, never earlier than loveTime.
+    void getLocationTime();
+    void ConvertCountDownToString();
+    // Credits the whole regeneration periods that passed since loveTime (the app was
+    // closed or no screen ran the clock). Saves when it changed stamina.
+    void catchUpStamina();
+
+    // ---- currencies and stamina ----
+    int getGoldNum() const { return goldNum; }
+    void setGoldNum(int n) { goldNum = n; }
+    void addGoldNum(int n) { goldNum += n; }
+    void reduceGoldNum(int n) { goldNum -= n; }
+    int getDiamondNum() const { return diamondNum; }
+    void setDiamondNum(int n) { diamondNum = n; }
+    void addDiamondNum(int n) { diamondNum += n; }
+    void reduceDiamondNum(int n) { diamondNum -= n; }
+
+    int getLoveNum() const { return loveNum; }
+    void setLoveNum(int n);
+    // Floors at 0.
+    void reduceLoveNum(int n);
+    // Clamps to 0..maxLoveNum, plays the sound when more than one point is added, saves.
+    void addLoveNum(int n);
+    int getmaxLoveNum() const { return maxLoveNum; }
+    void setmaxLoveNum(int n);
+    void addMaxLoveNum(int n);
+
+    int getcurLevel() const { return curLevel; }
+    void setcurLevel(int n) { curLevel = n; }
+    int getTotalStarNum() const { return totalStarNum; }
+    void setTotalStarNum(int n) { totalStarNum = n; }
+
+    // ---- inventory ----
+    // The live entry (or catalogue row) with this id, or null.
+    ItemDetail* getItemDetailByName(const std::string& id);
+    ItemDetailConfigure* getItemDetailFromConfig(const std::string& id);
+    // Adds `count` (may be negative) of an item, diamonds or gold; drops entries at 0,
+    // keeps the inventory sorted and, with `save`, stores it (and the common info when
+    // a currency changed).
+    void updateItemDetailList(const std::string& name, int count, bool save);
+    // Inventory order: by the number after "item_"; an id without one counts as 0.
+    static bool sortItemDetail(const ItemDetail& a, const ItemDetail& b);
+
+    // ---- heroes, levels, shop ----
+    void getCurSelectLeadCharInfo();
+    void clearCpStateList();
+    // Opens the first uncleared level after a cleared one; at most one per call.
+    void sortCpStateList();
+    bool judgeIsNeedTalk(int level) const;
+    void updatepackageVector();
+    void updateSpecialVector();
+    void setServerNow(int64_t t);
+    void updateCpState(const checkpointState& state, int level);
+    void clearlevelConItemList();
+    // Copies layout n (1-based) into the current-board tables.
+    void getbattleBeadFromListByIndex(int n);
+
+    // The level's boss: entry `enemyId` (from 0) of enemyInfoList; null for none.
+    const enemyInfo* bossOfLevel(const levelConfigureItem& level) const;
+    const enemyInfo* bossOfCurrentLevel() const;
+
+    // ---- identity and account ----
+    std::string account = "0000000000000000";
+    std::string password;
+    std::string roleName = "0000000000000000";
+    std::string uid;
+    std::string platform = "IOS";
+    int headportraitIndex = 0;
+    int lastUpdateTime = 0;
+
+    // ---- currencies and stamina ----
+    int goldNum = 0;
+    int diamondNum = 0;
+    int loveNum = 30;
+    int maxLoveNum = 30;
+    int loveTick = 0;  // seconds into the current period, 0-299
+    int loveCountDown = 0;  // seconds until stamina is full
+    std::string loveCountDownText;
+    int64_t nowTime = 0;
+    // Wall-clock start of the current regeneration period; follows the clock while
+    // stamina is full.
+    int64_t loveTime = 0;
+    bool addFiveLove = false;
+    int addTowStep = 0;
+    bool isNotification = true;
+
+    // ---- progress and the level in hand ----
+    int curLevel = 1;
+    int openLevel = 0;
+    int totalStarNum = 0;
+    levelConfigureItemPtr curLevelConfig;
+    int curSelectLeadIndex = 0;
+    leadCharacterInfo curSelectLeadCharInfo;
+    int remainStepNum = 0;
+    int resultStarNum = 0;
+    int resultScore = 0;
+    std::array<int, kBoardCells> tableTable;
+    std::array<int, kBoardCells> downTable;
+    std::array<int, kBoardCells> upTable;
+    std::array<midcell, kBoardCells> midTable;
+    int pendingScore = 0;
+    int dropWandouNum = 0;
+    int wandouCoolDown = 121;
+
+    // ---- flags screens leave for each other ----
+    bool connectTipShowing = false;
+    bool showSign = false;
+    bool openLevelDialog = false;
+    bool reopenLevelDialog = false;
+    bool canOpenBox = false;
+    int newMailNum = 0;
+    int friendBadgeNum = 0;
+    int storeTab = 1;
+    int talkLevel = -1;
+    bool menuFirstInit = true;
+    bool menuBgToggle = false;
+    int chestRefreshTime = 0;
+    std::string pendingShopKind;
+    int pendingShopIndex = 0;
+
+    // ---- the last saved documents ----
+    std::string checkPointJson;
+    std::string commonInfoJson;
+    std::string conversationJson;
+
+    // ---- lists ----
+    std::vector<leadCharacter> leadCharList;
+    std::vector<enemyInfo> enemyInfoList;
+    std::vector<ItemDetail> itemDetailList;
+    std::vector<ItemDetailConfigure> itemConfigList;
+    std::vector<checkpointState> cpStateList;  // element level-1
+    std::vector<levelConfigureItemPtr> levelConItemList;
+    std::vector<battleBeadPtr> battleBeadList;
+    std::vector<std::unique_ptr<rankUnit>> rankList;
+    std::vector<EnemyDes> enemyDesList;
+    std::vector<chestItem> chestItemList;
+    std::vector<openChestItem> openChestItemList;
+    std::vector<StoreValue> packageShopList;
+    std::vector<StoreValue> propShopList;
+    std::vector<StoreValue> goldShopList;
+    std::vector<StoreValue> diamondShopList;
+    std::vector<StoreValue> specialShopList;
+    std::vector<CheckInValue> checkInList;
+    std::vector<EmailValue> emailList;
+    std::vector<FriendValue> friendList;
+    std::vector<ConverInfo> converInfoList;
+
+    int64_t serverNow = 0;
+    int64_t serverTimeOffset = 0;
+    int channelId = 0;
+
+private:
+    UserData();
+    ~UserData() override = default;
+
+    void scheduleClock();
+    bool isLoveFull() const { return loveNum >= maxLoveNum; }
+    // Leaving full stamina starts a fresh period now: time spent full earns nothing.
+    void restartPeriodIfLeftFull(bool wasFull);
+    void saveCommonInfo() const;
+    void saveItemDetail() const;
+
+    Hooks hooks_;
+    static UserData* instance_;
+};
