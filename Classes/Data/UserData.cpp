@@ -34,6 +34,11 @@ int itemNumber(const std::string& itemId) {
 
 UserData* UserData::instance_ = nullptr;
 
+UserData::Hooks& UserData::hooks() {
+    static Hooks installed;
+    return installed;
+}
+
 UserData::UserData() {
     tableTable.fill(-1);
     downTable.fill(-1);
@@ -67,11 +72,11 @@ void UserData::scheduleClock() {
 }
 
 void UserData::saveCommonInfo() const {
-    if (hooks_.saveCommonInfo) hooks_.saveCommonInfo();
+    if (hooks().saveCommonInfo) hooks().saveCommonInfo();
 }
 
 void UserData::saveItemDetail() const {
-    if (hooks_.saveItemDetail) hooks_.saveItemDetail();
+    if (hooks().saveItemDetail) hooks().saveItemDetail();
 }
 
 // ---- clock ----
@@ -160,7 +165,7 @@ void UserData::reduceLoveNum(int n) {
 }
 
 void UserData::addLoveNum(int n) {
-    if (n > 1 && hooks_.playSound) hooks_.playSound(kAddLoveSound);
+    if (n > 1 && hooks().playSound) hooks().playSound(kAddLoveSound);
     const bool wasFull = isLoveFull();
     loveNum += n;
     if (loveNum < 1) loveNum = 0;

@@ -44,8 +44,9 @@ public:
     using OneConverInfo = ::OneConverInfo;
 
     // What the player state needs from the persistence and audio classes. Those
-    // depend on the player state, not the other way round, so they install their
-    // functions here; an empty function does nothing.
+    // depend on the player state, not the other way round, so each installs its own
+    // functions here at start-up; an empty function does nothing. Process-wide, so a
+    // fresh player (resetForTests) keeps them.
     struct Hooks {
         std::function<void()> saveCommonInfo;
         std::function<void()> saveItemDetail;
@@ -60,7 +61,7 @@ public:
     static void resetForTests();
 
     bool init() override;
-    void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+    static Hooks& hooks();
 
     // ---- clock ----
     // Moves the object under `node` and restarts the one-second stamina clock there.
@@ -228,6 +229,5 @@ private:
     void saveCommonInfo() const;
     void saveItemDetail() const;
 
-    Hooks hooks_;
     static UserData* instance_;
 };

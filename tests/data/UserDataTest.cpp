@@ -22,6 +22,7 @@ protected:
         installCounters();
     }
     void TearDown() override {
+        UserData::hooks() = {};
         UserData::resetForTests();
         GameTest::TearDown();
     }
@@ -31,7 +32,7 @@ protected:
         hooks.saveCommonInfo = [this] { ++commonSaves; };
         hooks.saveItemDetail = [this] { ++itemSaves; };
         hooks.playSound = [this](const std::string& file) { sounds.push_back(file); };
-        user->setHooks(std::move(hooks));
+        UserData::hooks() = std::move(hooks);
     }
 
     static eng::WallClock& wall() { return eng::WallClock::instance(); }
