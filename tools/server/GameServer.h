@@ -1,0 +1,100 @@
+#pragma once
+// A local game server on 127.0.0.1 for the tests and the host program: it checks each
+// request's signature, answers the login with the demo configuration and keeps its players
+// in memory. Each endpoint is one entry of a table from path to handler; faults can be
+// switched on at any time to make it slow, failing or broken.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <rapidjson/document.h>
+
+#include "server/DemoData.h"
+#include "server/FaultPlan.h"
+#include "server/PlayerRegistry.h"
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+class GameServer {
+public:
+    struct Options {
+        // The signing salt shared with the game: 12 letters and digits. Required.
+        std::string salt;
+        // The demo-data directory (assets/demo).
+        std::string dataDir;
+        // 0 takes any free port.
+        int port = 0;
+        // Faults active from the first request.
+        FaultPlan faults;
+    };
+
+    // Error codes of the reply envelope ("error_code"); 0 is success.
+    static constexpr int kMalformedRequest = 1;
+    static constexpr int kBadSignature = 2;
+    static constexpr int kUnknownEndpoint = 3;
+    static constexpr int kMethodNotAllowed = 4;
+
+    explicit GameServer(Options options);
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Loads the demo data, binds 127.0.0.1 and serves on a thread of its own. False, with
+    // the reason on stderr, when the salt, the data or the port is unusable or it already runs.
+    bool start();
+    // The bound port; 0 before start().
+    int port() const { return port_; }
+    // Stops serving and joins the thread; cuts pending delays short. Safe to call twice.
+    void stop();
+
+    // Fault controls; see FaultPlan.
+    void setFault(Fault fault, int requests = FaultPlan::kAllRequests);
+    void setDelay(std::chrono::milliseconds delay, int requests = FaultPlan::kAllRequests);
+    void clearFaults();
+
+private:
+    struct Reply {
+        int status = 200;
+        std::string body;
+        // For the log: what became of the request.
+        std::string outcome;
+    };
+    using Handler = std::function<Reply(const rapidjson::Value& request)>;
+
+    void serve(const httplib::Request& request, httplib::Response& response);
+    Reply answer(const httplib::Request& request, bool refuseSignature);
+    const Handler* findEndpoint(std::string_view path) const;
+    // Waits for the delay, or less when the server stops meanwhile.
+    void holdBack(std::chrono::milliseconds delay);
+
+    Reply login(const rapidjson::Value& request);
+
+    static Reply errorReply(int status, int code, const char* message, std::string outcome);
+
+    Options options_;
+    DemoData data_;
+    PlayerRegistry players_;
+    // Endpoint paths as the game appends them to its base URL.
+    std::map<std::string, Handler> endpoints_;
+
+    std::unique_ptr<httplib::Server> http_;
+    std::thread thread_;
+    std::atomic<bool> listenEnded_{false};
+    int port_ = 0;
+
+    std::mutex mutex_;  // guards the fault plan and the stop flag
+    std::condition_variable stopped_;
+    bool stopping_ = false;
+};

@@ -1,0 +1,27 @@
+#include "server/PlayerRegistry.h"
+
+#include <cstdio>
+
+PlayerRegistry::PlayerRegistry() : random_(std::random_device{}()) {}
+
+ServerPlayer PlayerRegistry::login(const std::string& uid, bool& created) {
+    std::lock_guard lock(mutex_);
+    if (auto found = players_.find(uid); found != players_.end()) {
+        created = false;
+        return found->second;
+    }
+
+    std::uniform_int_distribution<unsigned> nineDigits(100000000u, 999999999u);
+    std::string newUid;
+    do {
+        newUid = std::to_string(nineDigits(random_));
+    } while (players_.count(newUid) != 0);
+
+    char password[9];
+    std::snprintf(password, sizeof password, "%08x", static_cast<unsigned>(random_()));
+
+    ServerPlayer player{newUid, "guest" + newUid, password, "玩家" + newUid.substr(newUid.size() - 4)};
+    players_.emplace(newUid, player);
+    created = true;
+    return player;
+}
