@@ -1,0 +1,74 @@
+#pragma once
+// A particle effect. Nothing is drawn; the node counts the particles it would show, on
+// the fixed-step clock, so that it knows when it has finished.
+//
+// Read from a ".plist" property list: "maxParticles" and "duration" (seconds, negative
+// for endless) are required; "particleLifespan" (seconds, default 0), "emissionRate"
+// (particles a second, default maxParticles / particleLifespan) and "positionType"
+// (0 free, 1 relative, 2 grouped; default 0) are optional. Other keys are not used;
+// position and scale are the node's own.
+//
+// Each running frame: particles older than their life go, then, while active, the
+// emission adds rate / 60 particles (fractions carried over, up to maxParticles) and the
+// system stops once it has been active for its duration. A stopped system with no
+// particles left has finished and, with auto-remove on, leaves its parent (with
+// cleanup). Every particle lives the lifespan, at least one frame; there is no
+// randomness, so the game's random source is never touched.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "engine/Node.h"
+
+namespace eng {
+
+class ParticleSystem : public Node {
+public:
+    enum class PositionType { Free, Relative, Grouped };
+    static constexpr float kDurationInfinity = -1;
+
+    // Null, with a log line naming the file, when it is missing or malformed.
+    static ParticleSystem* create(const std::string& plistFile);
+    using Node::init;
+    bool init(const std::string& plistFile);
+
+    // Seconds of emission from the start or the last reset; any negative value is endless
+    // and reads back as kDurationInfinity.
+    void setDuration(float seconds);
+    float getDuration() const { return duration_; }
+    int getTotalParticles() const { return maxParticles_; }
+    float getEmissionRate() const { return emissionRate_; }
+    float getLife() const { return life_; }
+    PositionType getPositionType() const { return positionType_; }
+    const std::string& getFile() const { return file_; }
+
+    size_t getParticleCount() const { return born_.size(); }
+    bool isActive() const { return active_; }
+    // Stops the emission; the particles shown live out their life.
+    void stopSystem();
+    // Starts again from nothing: active, no particles, duration counted from now.
+    void resetSystem();
+    void setAutoRemoveOnFinish(bool on) { autoRemove_ = on; }
+    bool isAutoRemoveOnFinish() const { return autoRemove_; }
+
+    void onEnter() override;
+    void update(float dt) override;
+    const char* kindName() const override { return "ParticleSystem"; }
+
+private:
+    std::string file_;
+    int maxParticles_ = 0;
+    float duration_ = kDurationInfinity;
+    float life_ = 0;
+    float emissionRate_ = 0;
+    PositionType positionType_ = PositionType::Free;
+
+    bool active_ = true;
+    bool autoRemove_ = false;
+    int64_t frame_ = 0;          // running frames since the start or the last reset
+    double emitBudget_ = 0;      // particles owed to the emission
+    std::deque<int64_t> born_;   // frame of birth of each particle, oldest first
+};
+
+}  // namespace eng
