@@ -1,6 +1,7 @@
 #include "support/GameTest.h"
 
 #include "engine/EventDispatcher.h"
+#include "engine/ui/Widget.h"
 
 namespace testsupport {
 
@@ -23,6 +24,16 @@ void GameTest::TearDown() {
 }
 
 void GameTest::tap(eng::Vec2 point) { director().getEventDispatcher().tap(point); }
+
+void GameTest::clickWidget(const std::string& name) {
+    eng::Scene* running = director().getRunningScene();
+    eng::Node* node = running ? running->findDescendant(name) : nullptr;
+    auto* widget = dynamic_cast<eng::ui::Widget*>(node);
+    ASSERT_NE(widget, nullptr) << "no widget named " << name;
+    ASSERT_TRUE(widget->isVisibleInTree()) << name << " is hidden";
+    const eng::Size size = widget->getContentSize();
+    tap(widget->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+}
 
 void GameTest::drag(eng::Vec2 from, eng::Vec2 to) {
     eng::EventDispatcher& events = director().getEventDispatcher();

@@ -41,6 +41,9 @@ protected:
 
     void tap(eng::Vec2 point);
     void drag(eng::Vec2 from, eng::Vec2 to);
+    // Taps the centre of the named widget of the running scene, as a finger would, so a
+    // popup over it takes the tap. Fails the test when no such widget is showing.
+    void clickWidget(const std::string& name);
 
     bool logged(const std::string& part) const { return log_.count(part) > 0; }
     const LogCapture& log() const { return log_; }
