@@ -1,0 +1,18 @@
+#pragma once
+// One call that reached a host method, as the bridge records it.
+
+#include <string>
+#include <vector>
+
+#include "engine/HostArg.h"
+
+namespace eng {
+
+struct HostCall {
+    std::string className;
+    std::string methodName;
+    std::string signature;
+    std::vector<HostArg> args;
+};
+
+}  // namespace eng
