@@ -1,7 +1,10 @@
 #include "engine/Engine.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/HostBridge.h"
+#include "engine/HttpClient.h"
 #include "engine/KeyValueStore.h"
 #include "engine/Log.h"
 #include "engine/NotificationCenter.h"
@@ -12,7 +15,9 @@
 namespace eng {
 
 void resetEngine() {
-    // Scenes first: nodes leaving may still unregister observers and flush settings.
+    // The HTTP workers first, so that none queues a reply after the director's queue is
+    // cleared; then scenes: nodes leaving may still unregister observers and flush settings.
+    HttpClient::reset();
     Director::reset();
     NotificationCenter::reset();
     KeyValueStore::reset();
@@ -20,6 +25,8 @@ void resetEngine() {
     FileUtils::reset();
     Random::reset();
     WallClock::reset();
+    AudioEngine::reset();
+    HostBridge::reset();
 }
 
 void startEngine(const EngineSettings& settings) {

@@ -24,7 +24,8 @@ struct EngineSettings {
 void startEngine(const EngineSettings& settings);
 
 // Returns every engine service to its start state: scenes, callbacks, actions, listeners,
-// observers, files, pictures, the key-value store, the random source and the clock.
+// observers, HTTP requests in flight, files, pictures, the key-value store, the random
+// source, the clock, the audio record and the host bridge.
 void resetEngine();
 
 }  // namespace eng
