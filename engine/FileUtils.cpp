@@ -207,8 +207,8 @@ bool FileUtils::writeFileAtomically(const std::string& absolutePath, std::string
 
     // Without this the rename itself may not survive a power cut. The new file is in
     // place by now, but it is reported as a failure so the caller writes again.
-    std::string directory = fs::path(absolutePath).parent_path().string();
-    if (directory.empty()) directory = ".";
+    fs::path parent = fs::path(absolutePath).parent_path();
+    const std::string directory = parent.empty() ? std::string(".") : parent.string();
     const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const bool synced = dirFd >= 0 && ::fsync(dirFd) == 0;
     const int error = errno;
