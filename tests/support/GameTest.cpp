@@ -1,6 +1,8 @@
 #include "support/GameTest.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/EventDispatcher.h"
+#include "engine/HostBridge.h"
 #include "engine/ui/Widget.h"
 
 namespace testsupport {
@@ -41,6 +43,22 @@ void GameTest::drag(eng::Vec2 from, eng::Vec2 to) {
     events.touchMoved(0, (from + to) / 2);
     events.touchMoved(0, to);
     events.touchEnded(0, to);
+}
+
+std::vector<std::string> GameTest::playedEffects() const {
+    std::vector<std::string> out;
+    for (const eng::AudioCall& call : eng::AudioEngine::instance().calls()) {
+        if (call.op == "playEffect") out.push_back(call.path);
+    }
+    return out;
+}
+
+std::vector<std::string> GameTest::bridgeCalls() const {
+    std::vector<std::string> out;
+    for (const eng::HostCall& call : eng::HostBridge::instance().calls()) {
+        out.push_back(call.className + "." + call.methodName);
+    }
+    return out;
 }
 
 }  // namespace testsupport

@@ -45,6 +45,11 @@ protected:
     // popup over it takes the tap. Fails the test when no such widget is showing.
     void clickWidget(const std::string& name);
 
+    // Sound effects played since the start of the test, in order.
+    std::vector<std::string> playedEffects() const;
+    // Methods called on the host bridge, as "Class.method", in order.
+    std::vector<std::string> bridgeCalls() const;
+
     bool logged(const std::string& part) const { return log_.count(part) > 0; }
     const LogCapture& log() const { return log_; }
     const TempDir& writableDir() const { return writable_; }
