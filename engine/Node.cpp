@@ -241,17 +241,7 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
 
 Rect Node::getBoundingBox() const {
-    const Affine m = getNodeToParentTransform();
-    const Vec2 corners[] = {m.apply({0, 0}), m.apply({contentSize_.width, 0}), m.apply({0, contentSize_.height}),
-                            m.apply({contentSize_.width, contentSize_.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return getNodeToParentTransform().apply(Rect(Vec2(), contentSize_));
 }
 
 // ---- colour and opacity ----

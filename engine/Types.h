@@ -80,6 +80,19 @@ struct BlendFunc {
 struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The axis-aligned box around the transformed rectangle.
+    constexpr Rect apply(const Rect& r) const {
+        const Vec2 corners[] = {apply(r.origin), apply(Vec2(r.maxX(), r.minY())), apply(Vec2(r.minX(), r.maxY())),
+                                apply(Vec2(r.maxX(), r.maxY()))};
+        float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const Vec2& p : corners) {
+            minX = p.x < minX ? p.x : minX;
+            maxX = p.x > maxX ? p.x : maxX;
+            minY = p.y < minY ? p.y : minY;
+            maxY = p.y > maxY ? p.y : maxY;
+        }
+        return Rect(minX, minY, maxX - minX, maxY - minY);
+    }
     // this ∘ o: apply o first, then this.
     constexpr Affine operator*(const Affine& o) const {
         return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,

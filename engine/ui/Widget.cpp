@@ -14,18 +14,7 @@
 namespace eng::ui {
 
 Rect worldBoundingBox(const Node* node) {
-    const Affine m = node->getNodeToWorldTransform();
-    const Size& size = node->getContentSize();
-    const Vec2 corners[] = {m.apply({0, 0}), m.apply({size.width, 0}), m.apply({0, size.height}),
-                            m.apply({size.width, size.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vec2& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return Rect(minX, minY, maxX - minX, maxY - minY);
+    return node->getNodeToWorldTransform().apply(Rect(Vec2(), node->getContentSize()));
 }
 
 // Out of line: the handles need the complete listener and scroll view types.
