@@ -191,6 +191,9 @@ public:
     std::string checkPointJson;
     std::string commonInfoJson;
     std::string conversationJson;
+    // Set while the stored common info could not be read (the database failed, as opposed
+    // to holding nothing): this state is not what was stored, so it must not be saved over it.
+    bool storedCommonInfoUnreadable = false;
 
     // ---- lists ----
     std::vector<leadCharacter> leadCharList;

@@ -1,0 +1,294 @@
+#include "Data/SQLManager.h"
+
+#include <sqlite3.h>
+
+#include <charconv>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace {
+
+// A lock held by another connection is worth a short wait, never a long stall of a frame.
+constexpr int kBusyMillis = 100;
+
+struct Table {
+    const char* name;
+    const char* create;
+    const char* count;
+};
+
+// Table names cannot be bound, so every statement naming one is fixed here.
+constexpr Table kCommon{"Common", "create table Common(ID integer,Name text)", "select count(*) from Common"};
+constexpr Table kLevel{"Level", "create table Level(ID integer,configure test)", "select count(*) from Level"};
+constexpr Table kLead{"Lead", "create table Lead(ID integer,Num integer)", "select count(*) from Lead"};
+constexpr Table kItem1{"Item1", "create table Item1(ID integer,ItemName test,Num test)", "select count(*) from Item1"};
+constexpr Table kLead1{"Lead1", "create table Lead1(ID integer,configure test)", "select count(*) from Lead1"};
+constexpr const Table* kTables[] = {&kCommon, &kLevel, &kLead, &kItem1, &kLead1};
+
+// A prepared statement, finalized on every path.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) : code_(sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr)) {}
+    ~Statement() { sqlite3_finalize(stmt_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    int code() const { return code_; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int code_;
+};
+
+bool succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE; }
+
+}  // namespace
+
+struct SQLManager::Param {
+    Param(const std::string& value) : text(&value) {}
+    Param(int value) : number(value) {}
+    const std::string* text = nullptr;
+    int number = 0;
+};
+
+// ---- sessions ----
+
+SQLManager::Session::Session() {
+    SQLManager* db = SQLManager::getInstance();
+    if (db->isOpen()) {
+        open_ = true;
+        return;
+    }
+    owns_ = db->createSqlDatebase();
+    open_ = owns_;
+}
+
+SQLManager::Session::~Session() {
+    if (owns_) SQLManager::getInstance()->closeDataBase();
+}
+
+SQLManager::Transaction::Transaction() : active_(SQLManager::getInstance()->begin()) {}
+
+SQLManager::Transaction::~Transaction() {
+    if (active_) SQLManager::getInstance()->rollback();
+}
+
+bool SQLManager::Transaction::commit() {
+    if (!active_) return false;
+    active_ = false;
+    SQLManager* db = SQLManager::getInstance();
+    if (db->commit()) return true;
+    db->rollback();
+    return false;
+}
+
+// ---- connection ----
+
+SQLManager* SQLManager::getInstance() {
+    static SQLManager instance;
+    return &instance;
+}
+
+SQLManager::~SQLManager() { closeDataBase(); }
+
+bool SQLManager::report(int code) {
+    resultCode_ = code;
+    failed_ = !succeeded(code);
+    if (failed_) {
+        eng::log("sqlite error %d on \"%s\": %s", code, statementText_.c_str(),
+                 database_ ? sqlite3_errmsg(database_) : sqlite3_errstr(code));
+    }
+    return !failed_;
+}
+
+int SQLManager::open(const std::string& path) {
+    sqlite3* db = nullptr;
+    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code == SQLITE_OK) {
+        sqlite3_busy_timeout(db, kBusyMillis);
+        // Opening reads nothing; the first read is what finds a foreign or locked file.
+        code = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    }
+    if (code != SQLITE_OK) {
+        eng::log("sqlite: cannot open %s: %s", path.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        sqlite3_close(db);
+        return code;
+    }
+    database_ = db;
+    return code;
+}
+
+bool SQLManager::setAsideForeignFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string aside = path + kDamagedSuffix;
+    std::error_code ec;
+    for (int n = 1; fs::exists(aside, ec); ++n) aside = path + kDamagedSuffix + "." + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        eng::log("sqlite: %s is not a database and cannot be moved away (%s); it is left as it is", path.c_str(),
+                 ec.message().c_str());
+        return false;
+    }
+    eng::log("sqlite: %s is not a database; set aside as %s, starting a new one", path.c_str(), aside.c_str());
+    return true;
+}
+
+bool SQLManager::createSqlDatebase() {
+    closeDataBase();
+    const std::string& dir = eng::FileUtils::instance().getWritablePath();
+    statementText_ = "open";
+    if (dir.empty()) {
+        eng::log("sqlite: no writable directory; the database stays closed");
+        return report(SQLITE_CANTOPEN);
+    }
+    const std::string path = dir + kFileName;
+    statementText_ = "open " + path;
+    int code = open(path);
+    if (code == SQLITE_NOTADB && setAsideForeignFile(path)) code = open(path);
+    // open() has logged a failure already.
+    resultCode_ = code;
+    failed_ = code != SQLITE_OK;
+    return !failed_;
+}
+
+void SQLManager::closeDataBase() {
+    if (!database_) return;
+    sqlite3* db = database_;
+    database_ = nullptr;
+    if (sqlite3_close(db) != SQLITE_OK) {
+        eng::log("sqlite: close failed: %s", sqlite3_errmsg(db));
+        sqlite3_close_v2(db);
+    }
+}
+
+// ---- statements ----
+
+int SQLManager::bind(sqlite3_stmt* statement, std::initializer_list<Param> params) {
+    int index = 1;
+    for (const Param& param : params) {
+        const int code = param.text ? sqlite3_bind_text64(statement, index, param.text->data(), param.text->size(),
+                                                          SQLITE_STATIC, SQLITE_UTF8)
+                                    : sqlite3_bind_int(statement, index, param.number);
+        if (code != SQLITE_OK) return code;
+        ++index;
+    }
+    return SQLITE_OK;
+}
+
+bool SQLManager::run(const char* sql, std::initializer_list<Param> params) {
+    statementText_ = sql;
+    if (!database_) {
+        eng::log("sqlite: no database open for \"%s\"", sql);
+        return report(SQLITE_MISUSE);
+    }
+    Statement statement(database_, sql);
+    if (!report(statement.code()) || !report(bind(statement.get(), params))) return false;
+    return report(sqlite3_step(statement.get()));
+}
+
+std::string SQLManager::readText(const char* sql, std::initializer_list<Param> params) {
+    statementText_ = sql;
+    if (!database_) {
+        eng::log("sqlite: no database open for \"%s\"", sql);
+        report(SQLITE_MISUSE);
+        return kNoText;
+    }
+    Statement statement(database_, sql);
+    if (!report(statement.code()) || !report(bind(statement.get(), params))) return kNoText;
+    const int code = sqlite3_step(statement.get());
+    if (!report(code) || code != SQLITE_ROW) return kNoText;
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+    if (!bytes) return kNoText;
+    return std::string(bytes, static_cast<size_t>(sqlite3_column_bytes(statement.get(), 0)));
+}
+
+bool SQLManager::begin() { return run("begin immediate", {}); }
+bool SQLManager::commit() { return run("commit", {}); }
+void SQLManager::rollback() { run("rollback", {}); }
+
+// ---- tables ----
+
+bool SQLManager::tabeleIsExits(const std::string& name) {
+    const std::string count = readText("select count(*) from sqlite_master where type='table' and name=?", {name});
+    return !failed_ && count != "0" && count != kNoText;
+}
+
+bool SQLManager::createCommonTable() { return run(kCommon.create, {}); }
+bool SQLManager::createLevelTable() { return run(kLevel.create, {}); }
+bool SQLManager::createLeadTable() { return run(kLead.create, {}); }
+bool SQLManager::createItemTable() { return run(kItem1.create, {}); }
+bool SQLManager::createLead1Table() { return run(kLead1.create, {}); }
+
+int SQLManager::getTableCount(const std::string& name) {
+    for (const Table* table : kTables) {
+        if (name != table->name) continue;
+        const std::string count = readText(table->count, {});
+        int rows = -1;
+        std::from_chars(count.data(), count.data() + count.size(), rows);
+        return failed_ ? -1 : rows;
+    }
+    eng::log("sqlite: refused table name \"%s\"", name.c_str());
+    return -1;
+}
+
+// ---- rows ----
+
+bool SQLManager::insertCommonData(const std::string& id, const std::string& text) {
+    return run("insert into Common(ID,Name) values(?,?)", {id, text});
+}
+
+bool SQLManager::insertLevelData(const std::string& id, const std::string& text) {
+    return run("insert into Level(ID,configure) values(?,?)", {id, text});
+}
+
+bool SQLManager::insertLeadTable(const std::string& id, int num) {
+    return run("insert into Lead(ID,Num) values(?,?)", {id, num});
+}
+
+bool SQLManager::insertLead1Table(const std::string& id, const std::string& text) {
+    return run("insert into Lead1(ID,configure) values(?,?)", {id, text});
+}
+
+bool SQLManager::insertItemData(const std::string& id, const std::string& name, const std::string& num) {
+    return run("insert into Item1(ID,ItemName,Num) values(?,?,?)", {id, name, num});
+}
+
+bool SQLManager::deleteCommonData(const std::string& id) { return run("delete from Common where ID=?", {id}); }
+bool SQLManager::deleteLevelData(const std::string& id) { return run("delete from Level where ID=?", {id}); }
+bool SQLManager::deleteLeadTable(const std::string& id) { return run("delete from Lead where ID=?", {id}); }
+bool SQLManager::deleteLead1Table(const std::string& id) { return run("delete from Lead1 where ID=?", {id}); }
+
+bool SQLManager::deleteItemData(const std::string& name) { return run("delete from Item1 where ItemName=?", {name}); }
+
+bool SQLManager::updateCommonData(const std::string& id, const std::string& text) {
+    return run("update Common set Name=? where ID=?", {text, id});
+}
+
+bool SQLManager::updateLeadTable(const std::string& id, int num) {
+    return run("update Lead set Num=? where ID=?", {num, id});
+}
+
+std::string SQLManager::getCommondata(const std::string& id) {
+    return readText("select Name from Common where ID=? order by rowid limit 1", {id});
+}
+
+std::string SQLManager::getLevelData(const std::string& id) {
+    return readText("select configure from Level where ID=? order by rowid limit 1", {id});
+}
+
+std::string SQLManager::getleadData(const std::string& id) {
+    return readText("select Num from Lead where ID=? order by rowid limit 1", {id});
+}
+
+std::string SQLManager::getlead1Data(const std::string& id) {
+    return readText("select configure from Lead1 where ID=? order by rowid limit 1", {id});
+}
+
+std::string SQLManager::getItemData(const std::string& name) {
+    return readText("select Num from Item1 where ItemName=? order by rowid limit 1", {name});
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The game's SQLite file "Bul.db3" in the writable directory: the common info, the level
+// progress and the level configurations, each a document text in a row keyed by a number.
+//
+// The database is not held open: each use opens it (a Session), checks and creates the
+// table it needs, works and closes it again; the guards below close the handle and roll
+// back an unfinished transaction on every path. Every value goes into its statement as a
+// bound parameter; table names are fixed. Reads return owned texts, " " for a missing row,
+// a NULL column or a failed statement; failed() tells a failure from a miss.
+// Main thread only.
+
+#include <initializer_list>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SQLManager {
+public:
+    static constexpr const char* kFileName = "Bul.db3";
+    static constexpr const char* kDamagedSuffix = ".damaged";
+    // What the reads return for a missing row, a NULL column or a failure.
+    static constexpr const char* kNoText = " ";
+
+    // Opens the database for its lifetime; inside another session it shares that one.
+    class Session {
+    public:
+        Session();
+        ~Session();
+        Session(const Session&) = delete;
+        Session& operator=(const Session&) = delete;
+        bool isOpen() const { return open_; }
+
+    private:
+        bool open_ = false;
+        bool owns_ = false;
+    };
+
+    // Everything between construction and commit() lands together or not at all.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        bool isActive() const { return active_; }
+        // False (logged, rolled back) when the commit fails.
+        bool commit();
+
+    private:
+        bool active_ = false;
+    };
+
+    static SQLManager* getInstance();
+    virtual ~SQLManager();
+
+    // A file that is not a database is set aside as "Bul.db3.damaged" (".damaged.1", ...)
+    // and a fresh one is started, so a foreign file never blocks every save.
+    bool createSqlDatebase();
+    void closeDataBase();
+    bool isOpen() const { return database_ != nullptr; }
+    // True when the last operation reported an error (as opposed to finding nothing).
+    bool failed() const { return failed_; }
+
+    bool tabeleIsExits(const std::string& name);
+    bool createCommonTable();
+    bool createLevelTable();
+    bool createLeadTable();
+    bool createItemTable();
+    bool createLead1Table();
+
+    bool insertCommonData(const std::string& id, const std::string& text);
+    bool insertLevelData(const std::string& id, const std::string& text);
+    bool insertLeadTable(const std::string& id, int num);
+    bool insertLead1Table(const std::string& id, const std::string& text);
+    bool insertItemData(const std::string& id, const std::string& name, const std::string& num);
+
+    bool deleteCommonData(const std::string& id);
+    bool deleteLevelData(const std::string& id);
+    bool deleteLeadTable(const std::string& id);
+    bool deleteLead1Table(const std::string& id);
+    bool deleteItemData(const std::string& name);
+
+    bool updateCommonData(const std::string& id, const std::string& text);
+    bool updateLeadTable(const std::string& id, int num);
+
+    std::string getCommondata(const std::string& id);
+    std::string getLevelData(const std::string& id);
+    std::string getleadData(const std::string& id);
+    std::string getlead1Data(const std::string& id);
+    std::string getItemData(const std::string& name);
+
+    // Rows of one of the five tables; -1 (logged) for any other name or a failure.
+    int getTableCount(const std::string& name);
+
+    // Transaction control, for the guard above.
+    bool begin();
+    bool commit();
+    void rollback();
+
+private:
+    SQLManager() = default;
+
+    struct Param;
+    int open(const std::string& path);
+    static int bind(sqlite3_stmt* statement, std::initializer_list<Param> params);
+    bool run(const char* sql, std::initializer_list<Param> params);
+    std::string readText(const char* sql, std::initializer_list<Param> params);
+    bool setAsideForeignFile(const std::string& path);
+    bool report(int code);
+
+    sqlite3* database_ = nullptr;
+    std::string statementText_;
+    int resultCode_ = 0;
+    bool failed_ = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Writes the server's configuration and the level progress into the key-value store as
+// the documents that LoadingSaveData reads back at the next start-up.
+//
+// Bosses, catalogue rows and board layouts are numbered from 1 ("EnemyConfig1" holds
+// list position 0), package and special-offer rows from 0; each numbered list keeps its
+// size under a count key. Every writer flushes once its keys are set, so what the
+// player bought is on the device as soon as the money spent on it.
+// Main thread only.
+
+#include <string>
+
+class SaveLoadData {
+public:
+    static SaveLoadData* getInstance();
+    virtual ~SaveLoadData() = default;
+
+    void SaveCheckPointStateJson();
+    void SaveEnemyInfoJson();
+    void saveItemConfigInfoToJson();
+    void SaveBattleBeadInfoToJson();
+    void SaveConversationJson();
+    void SaveEnemyDesListToJson();
+    void saveleadCharLevelToJson();
+
+    void saveDiamondShopIfToJson();
+    void saveGoldShopIfToJson();
+    void savePropShopIfToJson();
+    void savePackageShopIfToJson();
+    void saveSpecialShopIfToJson();
+    // Blank every row key of the stored count, then write the list: a shorter list leaves
+    // no row of the longer one behind its count.
+    void clearpackageShopIfToJson();
+    void clearSpecialShopIfToJson();
+
+    // Nothing calls these; they set keys without flushing.
+    void saveUIDData(const std::string& uid);
+    std::string GetUIDData();
+    void SaveLevelConfigJson(const std::string& key, const std::string& text);
+    void saveNotificationState();
+
+private:
+    SaveLoadData() = default;
+};

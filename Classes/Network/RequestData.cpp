@@ -1,0 +1,6 @@
+#include "Network/RequestData.h"
+
+RequestData* RequestData::getInstance() {
+    static RequestData instance;
+    return &instance;
+}
