@@ -1,0 +1,7 @@
+#include "Data/UsageReport.h"
+
+#include "engine/Log.h"
+
+void usageReportAttach(void* hostVm) {
+    eng::log("usage report: host handle %s", hostVm ? "attached" : "absent");
+}

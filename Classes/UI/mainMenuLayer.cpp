@@ -1,0 +1,9 @@
+#include "UI/mainMenuLayer.h"
+
+#include "engine/Scene.h"
+
+eng::Scene* mainMenuLayer::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(create());
+    return scene;
+}
