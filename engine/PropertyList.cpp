@@ -46,7 +46,10 @@ void appendUtf8(std::string& out, uint32_t cp) {
 // A bad text shown in a log line, cut short.
 std::string quoted(std::string_view s) {
     constexpr size_t kShown = 40;
-    return "\"" + std::string(s.substr(0, kShown)) + (s.size() > kShown ? "...\"" : "\"");
+    std::string out = "\"";
+    out.append(s.substr(0, kShown));
+    out.append(s.size() > kShown ? "...\"" : "\"");
+    return out;
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "Data/AppDelegate.h"
 
 #include "Data/AudioManager.h"
+#include "Data/LoadingSaveData.h"
 #include "UI/StartLoading.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -55,7 +56,9 @@ const std::vector<std::string>& AppDelegate::searchPaths() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
+    // The player state reaches sound and persistence only through these hooks.
     AudioManager::installHooks();
+    LoadingSaveData::installHooks();
 
     eng::Director& director = eng::Director::instance();
     if (!director.getView()) {
