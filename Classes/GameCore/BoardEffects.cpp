@@ -1,0 +1,50 @@
+#include "GameCore/BoardEffects.h"
+
+#include <vector>
+
+#include "Data/CREATE_EFFECT_SPINE.h"
+#include "engine/Delay.h"
+#include "engine/RemoveSelf.h"
+#include "engine/Sequence.h"
+#include "engine/SkeletonAnimation.h"
+
+namespace {
+
+constexpr const char* kAnimation = "animation";
+constexpr float kLingerSeconds = 0.05f;
+const eng::Vec2 kCentreAnchor{0.5f, 0.5f};
+
+}  // namespace
+
+eng::SkeletonAnimation* playBoardEffect(const std::string& name, eng::Node* layer, bool additive,
+                                        eng::Vec2 position) {
+    eng::SkeletonAnimation* effect = CREATE_EFFECT_SPINE(name, layer, additive, kCentreAnchor);
+    if (!effect) return nullptr;
+    effect->setPosition(position);
+    // Without its animation it would never end, so it would never go.
+    if (!effect->setAnimation(0, kAnimation, false)) {
+        effect->removeFromParent();
+        return nullptr;
+    }
+    effect->setEndListener([effect](eng::TrackEntry*) {
+        effect->runAction(eng::Sequence::create(
+            {eng::Delay::create(kLingerSeconds), eng::RemoveSelf::create()}));
+    });
+    return effect;
+}
+
+eng::SkeletonAnimation* addLoopingLook(const std::string& name, eng::Node* owner, float scale) {
+    eng::SkeletonAnimation* look = CREATE_EFFECT_SPINE(name, owner, false, kCentreAnchor);
+    if (!look) return nullptr;
+    look->setScale(scale);
+    look->setAnimation(0, kAnimation, true);
+    return look;
+}
+
+eng::Action* flightSequence(float n, float extraDelay, eng::Action* then) {
+    const double wait = static_cast<double>(extraDelay) + (static_cast<double>(n) + 1) * 0.4 - 0.4;
+    std::vector<eng::Action*> steps{eng::Delay::create(static_cast<float>(wait)),
+                                    eng::Delay::create(kFlightSeconds)};
+    if (then) steps.push_back(then);
+    return eng::Sequence::create(steps);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The registry through which board elements reach the live board without a pointer to
+// the battle layer: the board grids and the layer that receives blast and score effects.
+// Nothing is owned. The battle layer registers its board when it sets up and clears the
+// registry when it goes, so nothing reads the grids of a scene that is gone; readers ask
+// the registry at call time instead of keeping copies.
+//
+// Every cell read is bounds-checked: a cell off the board, or any cell while no board is
+// registered, holds nothing, and every rule query answers false for it.
+// Main thread only.
+
+#include "GameCore/BoardGrids.h"
+
+namespace eng {
+class Node;
+}
+
+class MagicSSData {
+public:
+    static MagicSSData* getInstance();
+
+    // A later battle's registration replaces the earlier one.
+    void registerBoard(BoardGrids* grids, eng::Node* effectLayer);
+    void clear();
+
+    BoardGrids* getGrids() const { return grids_; }
+    eng::Node* getEffectLayer() const { return effectLayer_; }
+
+    SushiSprite* pieceAt(int row, int col) const;
+    UpObstacle* upObstacleAt(int row, int col) const;
+    DownObstacle* downObstacleAt(int row, int col) const;
+    MiddleObstacle* middleObstacleAt(int row, int col, EdgeSlot slot) const;
+
+    // ---- rule queries (cells as row, column) ----
+    // No over-cell obstacle.
+    bool judgeSSInZA(int row, int col) const;
+    // No over-cell obstacle, or a fur ball: a falling piece may enter.
+    bool judgeSSInZANOMove(int row, int col) const;
+    // A pass gap: pieces fall through the cell.
+    bool judgeSScanGo(int row, int col) const;
+    // A piece under a small fur ball: a run stops at it.
+    bool judgeZACanSwap(int row, int col) const;
+    // A piece under a fur ball, a cart or a snow cover: it cannot be swapped.
+    bool judgeZAOnSS(int row, int col) const;
+    // A piece under a cart or a snow cover: it cannot fall.
+    bool judgeZAOnSSNOMove(int row, int col) const;
+    // A wall stands between two neighbouring pieces, or either is missing. Any edge
+    // obstacle blocks, whatever its code.
+    bool judgeMidObcOfTwoSS(const SushiSprite* a, const SushiSprite* b) const;
+    bool judgeMidObcOfLeft(int row, int col) const;
+    bool judgeMidObcOfUp(int row, int col) const;
+
+    MagicSSData(const MagicSSData&) = delete;
+    MagicSSData& operator=(const MagicSSData&) = delete;
+
+private:
+    MagicSSData() = default;
+
+    // The mode of the obstacle over a cell that also holds a piece; -1 (no mode) otherwise.
+    int modeOverPiece(int row, int col) const;
+
+    BoardGrids* grids_ = nullptr;
+    eng::Node* effectLayer_ = nullptr;
+};

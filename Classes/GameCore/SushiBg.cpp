@@ -1,0 +1,73 @@
+#include "GameCore/SushiBg.h"
+
+#include <string>
+
+#include "GameCore/SushiBgTiles.h"
+#include "GameCore/SushiSprite.h"
+#include "GameCore/UpObstacle.h"
+#include "engine/Director.h"
+#include "engine/Sprite.h"
+
+namespace {
+
+eng::Sprite* spriteOf(std::string_view picture) {
+    return picture.empty() ? eng::Sprite::create() : eng::Sprite::create(std::string(picture));
+}
+
+eng::Sprite* tileNode(const GroundTile& tile) {
+    eng::Sprite* node = spriteOf(tile.picture);
+    node->setRotation(tile.rotation);
+    node->setScale(tile.scale.x, tile.scale.y);
+    for (const GroundSprite& part : tile.children) {
+        eng::Sprite* child = spriteOf(part.picture);
+        if (part.anchorLowerLeft) child->setAnchorPoint(eng::Vec2(0, 0));
+        child->setPosition(part.position.resolve(node->getContentSize()));
+        child->setRotation(part.rotation);
+        child->setScale(part.scale.x, part.scale.y);
+        node->addChild(child);
+    }
+    return node;
+}
+
+}  // namespace
+
+SushiBg* SushiBg::create(const PieceGrid& pieces, const UpObstacleGrid& ups) {
+    auto* bg = new SushiBg();
+    if (!bg->init(pieces, ups)) {
+        bg->release();
+        return nullptr;
+    }
+    bg->autorelease();
+    return bg;
+}
+
+bool SushiBg::init(const PieceGrid& pieces, const UpObstacleGrid& ups) {
+    if (!eng::Layer::init()) return false;
+    setCellArray(pieces, ups);
+    createBgLayer();
+    return true;
+}
+
+void SushiBg::setCellArray(const PieceGrid& pieces, const UpObstacleGrid& ups) {
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const UpObstacle* up = ups[k];
+        const bool ground = isGroundCell(pieces[k] != nullptr, up != nullptr, up ? up->getImgIndex() : 0);
+        cells[k] = ground ? kBoardCell : kNotBoard;
+    }
+}
+
+void SushiBg::createBgLayer() {
+    for (int row = 0; row < kBoardRows; ++row) {
+        for (int col = 0; col < kBoardCols; ++col) {
+            const std::optional<GroundTile> tile = groundTileAt(cells, row, col);
+            if (!tile) continue;
+            eng::Sprite* node = tileNode(*tile);
+            node->setPosition(positionOfItem(row, col) + tile->offsetFromCentre);
+            addChild(node);
+        }
+    }
+}
+
+eng::Vec2 SushiBg::positionOfItem(int row, int col) const {
+    return cellCentre({row, col}, SushiSprite::getContentWidth(), eng::Director::instance().getWinSize());
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The ground under the board: one tile per board cell, chosen from the cell's neighbours so
+// that the board's outline gets edges, corners, notches and dead ends (the rules live in
+// SushiBgTiles.h). Built once from the grids as they stand; it does not follow later
+// changes. The battle layer uses it as the stencil of the board's clipping node and as a
+// visible child of it.
+
+#include <array>
+
+#include "GameCore/BoardGrids.h"
+#include "engine/Layer.h"
+#include "engine/Types.h"
+
+class SushiBg : public eng::Layer {
+public:
+    static constexpr int kBoardCell = 1;
+    static constexpr int kNotBoard = -1;
+
+    // Null when the layer cannot be initialised.
+    static SushiBg* create(const PieceGrid& pieces, const UpObstacleGrid& ups);
+    using eng::Layer::init;
+    virtual bool init(const PieceGrid& pieces, const UpObstacleGrid& ups);
+
+    // A board cell holds a piece, or no piece but an over-cell obstacle of code 0 or more.
+    void setCellArray(const PieceGrid& pieces, const UpObstacleGrid& ups);
+    void createBgLayer();
+    // Centre of a cell on the engine's window.
+    eng::Vec2 positionOfItem(int row, int col) const;
+
+    // Per cell index: kBoardCell or kNotBoard.
+    const std::array<int, kBoardCells>& getCells() const { return cells; }
+
+protected:
+    SushiBg() = default;
+    ~SushiBg() override = default;
+
+private:
+    std::array<int, kBoardCells> cells{};
+};
