@@ -1,40 +1,56 @@
-// Host program: starts the game headless on the engine's fixed-step loop, runs it for a
-// number of frames and prints the scene tree and what the game asked of the audio engine
-// and the host bridge.
+// Host program: starts the game headless on the engine's fixed-step loop, optionally logs
+// in to the game server and installs its configuration, runs the game for a number of
+// frames and prints the scene tree and what the game asked of the audio engine and the
+// host bridge.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "Data/AppDelegate.h"
 #include "Data/HostSettings.h"
+#include "Data/LoadingSaveData.h"
+#include "Data/TipsLayer.h"
 #include "Data/UsageReport.h"
+#include "Data/UserData.h"
+#include "Network/NetworkManager.h"
+#include "Network/RequestData.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/HostBridge.h"
+#include "engine/KeyValueStore.h"
 #include "engine/Scene.h"
+#include "engine/ui/Text.h"
 
 namespace {
+
+// Longer than the HTTP client's connect and read time-outs together.
+constexpr std::chrono::seconds kLoginWait{60};
 
 struct Options {
     long frames = 600;
     bool lifecycle = false;
+    bool login = false;
     std::optional<std::string> saltFile;
 };
 
 void usage(FILE* out) {
     std::fputs(
         "usage: bulamo [--assets DIR] [--writable DIR] [--server URL] [--salt-file FILE]\n"
-        "              [--frames N] [--lifecycle]\n"
+        "              [--login] [--frames N] [--lifecycle]\n"
         "  --assets DIR      asset root (default \"assets\")\n"
         "  --writable DIR    saved data (default $XDG_STATE_HOME/bulamo, else bulamo in the temp dir)\n"
         "  --server URL      game server base URL (default http://127.0.0.1:2016/)\n"
         "  --salt-file FILE  request-signing salt: the file's first line; else $BULAMO_SIGNING_SALT\n"
+        "  --login           load the saved state, log in to the server and install its\n"
+        "                    configuration before the frames run; exit 1 when that fails\n"
         "  --frames N        frames to run (default 600)\n"
         "  --lifecycle       go to the background and back once, halfway\n",
         out);
@@ -59,6 +75,10 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
         }
         if (arg == "--lifecycle") {
             options.lifecycle = true;
+            continue;
+        }
+        if (arg == "--login") {
+            options.login = true;
             continue;
         }
         const bool takesValue = arg == "--assets" || arg == "--writable" || arg == "--server" ||
@@ -99,6 +119,74 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
+// The saved state in the order the loading screen reads it, the story dialogue last.
+void loadSavedState() {
+    LoadingSaveData* loader = LoadingSaveData::getInstance();
+    loader->getCommonInfo();
+    loader->getLevelConfigure();
+    loader->getCheckpointStateJson();
+    loader->getItemConfigureJson();
+    loader->getEnemyDesListJson();
+    loader->getLeadCharItem();
+    loader->getLeadCharLevelItem();
+    loader->getEnemyInfoJson();
+    loader->getItemDetail();
+    loader->getShopInfoJson();
+    loader->getNotificationState();
+    loader->getConversationJson();
+}
+
+// The text of the connection message on screen, if one is.
+std::optional<std::string> connectionMessage() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (!scene || !UserData::getInstance()->connectTipShowing) return std::nullopt;
+    for (eng::Node* child : scene->getChildren()) {
+        if (auto* tip = dynamic_cast<TipsLayer*>(child); tip && tip->messageText) return tip->messageText->getString();
+    }
+    return std::string();
+}
+
+void printInstalled() {
+    const UserData* user = UserData::getInstance();
+    eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    std::printf("login: uid %s, account %s, role %s, configuration version %d%s\n", user->uid.c_str(),
+                user->account.c_str(), user->roleName.c_str(), store.getInt("last_update_time", 0),
+                store.getBool("isFirstUpdate", false) ? "" : " (no configuration yet)");
+    std::printf("installed: %zu levels (%zu with progress), %zu heroes, %zu bosses, %zu catalogue rows, "
+                "%d board layouts saved (each read when its level starts), %zu conversations, %zu boss descriptions\n",
+                user->levelConItemList.size(), user->cpStateList.size(), user->leadCharList.size(),
+                user->enemyInfoList.size(), user->itemConfigList.size(), store.getInt("battleBeadNum", 0),
+                user->converInfoList.size(), user->enemyDesList.size());
+    std::printf("shop rows: package %zu, item %zu, gold %zu, diamond %zu, special %zu\n", user->packageShopList.size(),
+                user->propShopList.size(), user->goldShopList.size(), user->diamondShopList.size(),
+                user->specialShopList.size());
+}
+
+// Sends the login and runs frames at their real pace until its reply has been handled or
+// a connection message shows. True when the reply was installed.
+bool logIn() {
+    loadSavedState();
+    RequestData::getInstance()->send_UpdateInfo();
+    const NetworkManager* network = NetworkManager::getInstance();
+    const auto deadline = std::chrono::steady_clock::now() + kLoginWait;
+    const auto frame = std::chrono::duration<double>(eng::Director::kFrameSeconds);
+    while (!network->replyDone && !connectionMessage() && std::chrono::steady_clock::now() < deadline) {
+        eng::Director::instance().step(1);
+        std::this_thread::sleep_for(frame);
+    }
+    if (const std::optional<std::string> message = connectionMessage()) {
+        std::fprintf(stderr, "bulamo: login failed: %s\n", message->c_str());
+        return false;
+    }
+    if (!network->replyDone) {
+        std::fprintf(stderr, "bulamo: login failed: no reply within %lld s\n",
+                     static_cast<long long>(kLoginWait.count()));
+        return false;
+    }
+    printInstalled();
+    return true;
+}
+
 void printCallSummary() {
     std::map<std::pair<std::string, std::string>, int> audio;
     for (const eng::AudioCall& call : eng::AudioEngine::instance().calls()) ++audio[{call.op, call.path}];
@@ -132,6 +220,11 @@ int main(int argc, char** argv) {
     usageReportAttach(nullptr);
     AppDelegate app;
     app.applicationDidFinishLaunching();
+
+    if (options.login && !logIn()) {
+        eng::resetEngine();
+        return 1;
+    }
 
     eng::Director& director = eng::Director::instance();
     long ran = 0;

@@ -1,9 +1,51 @@
 #!/usr/bin/env bash
-# The main job: builds the release host program and runs it headless.
+# The main job: builds the release host program and the local game server, starts the
+# server on a free port with a signing salt made for this run, and runs the host program
+# headless against it: it logs in, installs the server's configuration and prints what it
+# installed, then runs its frames. The server is stopped when the script ends.
 # Extra arguments go to the host program (see `bulamo --help`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-exec build/release/app/bulamo --assets assets "$@"
+
+work=$(mktemp -d)
+server_pid=
+cleanup() {
+    if [[ -n $server_pid ]]; then
+        kill "$server_pid" 2>/dev/null || true
+        wait "$server_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# 12 letters and digits, shared by the two programs through the environment only.
+salt=$(head -c 512 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9')
+salt=${salt:0:12}
+if [[ ${#salt} -ne 12 ]]; then
+    echo "run.sh: could not make a signing salt" >&2
+    exit 1
+fi
+export BULAMO_SIGNING_SALT=$salt
+
+build/release/tools/gameserver --port 0 >"$work/server.out" &
+server_pid=$!
+port=
+for _ in $(seq 100); do
+    if line=$(grep -m1 '^listening on 127\.0\.0\.1:' "$work/server.out"); then
+        port=${line##*:}
+        break
+    fi
+    if ! kill -0 "$server_pid" 2>/dev/null; then
+        break
+    fi
+    sleep 0.1
+done
+if [[ -z $port ]]; then
+    echo "run.sh: the game server did not start" >&2
+    exit 1
+fi
+
+build/release/app/bulamo --assets assets --server "http://127.0.0.1:$port/" --login "$@"

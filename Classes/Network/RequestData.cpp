@@ -1,6 +1,196 @@
 #include "Network/RequestData.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <utility>
+
+#include "Data/LoadingSaveData.h"
+#include "Data/NotificationNames.h"
+#include "Data/ParseData.h"
+#include "Data/UserData.h"
+#include "Network/NetworkManager.h"
+#include "Network/ReplyReader.h"
+#include "Network/SystemManager.h"
+#include "Network/WaittingLayer.h"
+#include "engine/KeyValueStore.h"
+#include "engine/Log.h"
+#include "engine/NotificationCenter.h"
+
+namespace {
+
+using Json = rapidjson::Value;
+using Presence = ReplyReader::Presence;
+
+constexpr const char* kLoginPath = "api/login/login";
+constexpr const char* kVersionKey = "last_update_time";
+constexpr const char* kFirstUpdateKey = "isFirstUpdate";
+
+// What a code's parser is given.
+enum class ReplyPart { Data, WholeReply };
+
+struct Route {
+    enum_Interface code;
+    ReplyPart part;
+    void (RequestData::*parse)(const Json&);
+};
+
+// Codes without an entry reach no parser.
+constexpr Route kRoutes[] = {
+    {IF_ChooseConquer, ReplyPart::WholeReply, &RequestData::pare_ChooseConquerBack},
+    {IF_skillConfigureLayer, ReplyPart::WholeReply, &RequestData::pare_skillConfigueLayerBack},
+    {IF_UpdateInfo, ReplyPart::WholeReply, &RequestData::pare_UpdateInfo},
+    {IF_storeConfig, ReplyPart::Data, &RequestData::pare_storeConfig},
+};
+
+const Route* routeOf(enum_Interface code) {
+    for (const Route& route : kRoutes) {
+        if (route.code == code) return &route;
+    }
+    return nullptr;
+}
+
+// The sections of "update_configs" in the order they are installed, whatever their order
+// in the reply: heroes first, shop last.
+struct Section {
+    const char* name;
+    void (RequestData::*install)(const Json&);
+};
+
+constexpr Section kSections[] = {
+    {"userlv_config", &RequestData::pare_skillConfigueLayerBack},
+    {"conquer_term_config", &RequestData::pare_levelConfigureLayerListBack},
+    {"enemy_config", &RequestData::pare_enemyConfigureBack},
+    {"item_config", &RequestData::pare_ItemConfigureBack},
+    {"conquer_config", &RequestData::pare_ChooseConquerBack},
+    {"conversation_config", &RequestData::pare_ConverInfoBack},
+    {"enemydesc_config", &RequestData::pare_EnemyDesListBack},
+    {"shop_config", &RequestData::pare_storeConfig},
+};
+
+}  // namespace
+
 RequestData* RequestData::getInstance() {
     static RequestData instance;
     return &instance;
+}
+
+void RequestData::resetForTests() {
+    RequestData* data = getInstance();
+    data->currentIF = IF_None;
+    data->requestCode_ = IF_None;
+}
+
+void RequestData::setcurrentIF(enum_Interface code) {
+    currentIF = code;
+    requestCode_ = code;
+}
+
+enum_Interface RequestData::takeRequestCode() { return std::exchange(requestCode_, IF_None); }
+
+void RequestData::createValueData(const rapidjson::Document& document) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    ParseData::getInstance()->requestText.assign(buffer.GetString(), buffer.GetSize());
+}
+
+void RequestData::sendRequest(rapidjson::Document& document, enum_Interface code, const char* path) {
+    createValueData(document);
+    setcurrentIF(code);
+    NetworkManager* network = NetworkManager::getInstance();
+    network->createRequesData(std::string(ParseData::getInstance()->requestText), true);
+    network->RequestUrlAddress(path, false);
+}
+
+// ---- replies ----
+
+void RequestData::PareJson(const std::string& text, enum_Interface code) {
+    rapidjson::Document reply;
+    reply.Parse(text.data(), text.size());
+    if (reply.HasParseError()) {
+        eng::log("reply to interface %d: not JSON; ignored", static_cast<int>(code));
+        return;
+    }
+    if (!reply.IsObject()) {
+        eng::log("reply to interface %d: not a JSON object; ignored", static_cast<int>(code));
+        WaittingLayer::setConnectString(NetworkManager::kUnreadableReply);
+        return;
+    }
+    if (const Json* errorCode = ReplyReader::find(reply, "error_code")) {
+        eng::log("error_code : %d", errorCode->IsInt() ? errorCode->GetInt() : 0);
+    }
+    if (const Json* message = ReplyReader::find(reply, "error_msg")) {
+        if (message->IsString()) {
+            WaittingLayer::setConnectString(std::string(message->GetString(), message->GetStringLength()));
+        } else {
+            eng::log("reply to interface %d: \"error_msg\" is not a text", static_cast<int>(code));
+            WaittingLayer::setConnectString(NetworkManager::kUnreadableReply);
+        }
+        return;
+    }
+    SystemManager::getInstance()->hideWaittingLayer();
+    static const Json kNull;
+    const Json* data = ReplyReader::find(reply, "data");
+    const Json* userInfo = ReplyReader::find(reply, "update_userInfo");
+    pare_update_userInfo(userInfo ? *userInfo : kNull);
+
+    const Route* route = routeOf(code);
+    if (!route) return;
+    (this->*route->parse)(route->part == ReplyPart::WholeReply ? reply : data ? *data : kNull);
+}
+
+void RequestData::pare_update_userInfo(const Json& value) {
+    const ReplyReader in("\"update_userInfo\"");
+    if (!value.IsObject()) {
+        if (!value.IsNull()) in.complain("not an object; read as absent");
+        return;
+    }
+    const Json* flags = in.object(value, "flags");
+    UserData* user = UserData::getInstance();
+    if (!flags || !in.readInt(*flags, "new_mail_num", user->newMailNum)) return;
+    eng::NotificationCenter::instance().post(Notify::NewMailNum);
+}
+
+// ---- login ----
+
+void RequestData::send_UpdateInfo() {
+    rapidjson::Document request(rapidjson::kObjectType);
+    auto& allocator = request.GetAllocator();
+    ParseData::getInstance()->createOther(request, allocator);
+    UserData* user = UserData::getInstance();
+    user->lastUpdateTime = eng::KeyValueStore::instance().getInt(kVersionKey, 0);
+    request.AddMember("last_update_time", user->lastUpdateTime, allocator);
+    request.AddMember("platform", Json(user->platform, allocator), allocator);
+    sendRequest(request, IF_UpdateInfo, kLoginPath);
+}
+
+void RequestData::pare_UpdateInfo(const Json& reply) {
+    const ReplyReader in("login reply");
+    const Json* data = in.object(reply, "data", Presence::Required);
+    if (!data) return;
+    UserData* user = UserData::getInstance();
+    int version = 0;
+    const bool hasVersion = in.readInt(*data, "last_update_time", version);
+    if (hasVersion) user->lastUpdateTime = version;
+    if (const Json* account = in.object(*data, "user_info")) {
+        LoadingSaveData::getInstance()->PareCommonInfoJson(*account);
+    }
+    in.readBool(*data, "show_sign", user->showSign);
+
+    const Json* configs = in.object(*data, "update_configs");
+    if (configs) {
+        const ReplyReader sections("\"update_configs\"");
+        for (const Section& section : kSections) {
+            if (const Json* value = sections.object(*configs, section.name)) (this->*section.install)(*value);
+        }
+    }
+
+    // Every section has been saved by now; the version and the flag come last and are
+    // flushed with them, so a start after a kill never holds a version whose sections it
+    // lacks, nor the flag without the configuration.
+    eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    if (hasVersion) store.setInt(kVersionKey, version);
+    if (configs) store.setBool(kFirstUpdateKey, true);
+    store.flush();
 }

@@ -5,15 +5,36 @@
 // lists of UserData; the savers store them and LoadingSaveData reads them back by kind.
 // Numbers that the records keep as floats or doubles are written in their shortest form
 // that reads back to the same value (6 as 6, 0.1 as 0.1, 1234567 in full).
+//
+// Replies: every request is sent with an interface code (setcurrentIF just before the
+// send); NetworkManager keeps the code with the request, and PareJson routes the reply by
+// it, so overlapping requests each reach their own parser. A builder that sets no code
+// gets none: its reply reaches no parser. The configuration parsers replace their lists in
+// UserData and save them; a member missing from a reply or of another JSON type is read as
+// absent, with a log line.
 // Main thread only.
 
-#include <string>
+#include <rapidjson/document.h>
 
+#include <string>
+#include <vector>
+
+#include "Network/enum_Interface.h"
+
+struct ItemDetail;
 struct levelConfigureItem;
 
 class RequestData {
 public:
+    using Json = rapidjson::Value;
+
+    // Hero names by position in the hero section.
+    static constexpr const char* kHeroNames[] = {"布拉莫", "小飞", "罗巴"};
+    static constexpr int kHeroLevelRows = 50;
+
     static RequestData* getInstance();
+    // No code set and none waiting for a request.
+    static void resetForTests();
     virtual ~RequestData() = default;
 
     // ---- saved documents (RequestDataDocuments.cpp) ----
@@ -49,9 +70,53 @@ public:
     std::string ConvertCheckListScoreToJson();
 
     // ---- server protocol (RequestData.cpp) ----
-    // Request builders (send_*), reply parsers (pare_*), the current-interface code and the
-    // routing of a reply to its parser.
+
+    // The code of the latest request; also the code the next request is sent with.
+    enum_Interface getcurrentIF() const { return currentIF; }
+    void setcurrentIF(enum_Interface code);
+    // For NetworkManager as it sends: the code set since the last send, or IF_None.
+    enum_Interface takeRequestCode();
+
+    // The compact text of the document into ParseData::requestText.
+    void createValueData(const rapidjson::Document& document);
+
+    // A reply already validated as JSON, to the request sent with `code`: a server
+    // "error_msg" is shown and ends it; otherwise the mail count is updated and the reply
+    // (its "data", or the whole reply, by code) goes to the code's parser, if it has one.
+    void PareJson(const std::string& text, enum_Interface code);
+    // "flags"."new_mail_num" into UserData::newMailNum, posting "NewMailNum".
+    void pare_update_userInfo(const Json& value);
+
+    // ---- login and configuration sync ----
+    // "api/login/login" with the configuration version held.
+    void send_UpdateInfo();
+    // The whole login reply: version, account, check-in flag and the configuration
+    // sections, each installed and saved in a fixed order; then "isFirstUpdate" is set
+    // (when sections came) and the store flushed.
+    void pare_UpdateInfo(const Json& reply);
+
+    // ---- configuration sections (RequestDataSections.cpp) ----
+    // Heroes; each hero keeps the level it had reached. Saved only while none are saved.
+    void pare_skillConfigueLayerBack(const Json& section);
+    // Level configurations; levels seen for the first time get a progress record.
+    void pare_levelConfigureLayerListBack(const Json& section);
+    void pare_enemyConfigureBack(const Json& section);
+    void pare_ItemConfigureBack(const Json& section);
+    // Board layouts; a layout missing or short of cells is filled with -1.
+    void pare_ChooseConquerBack(const Json& section);
+    void pare_ConverInfoBack(const Json& section);
+    void pare_EnemyDesListBack(const Json& section);
+    void pare_storeConfig(const Json& section);
+    // An award object: gold, then diamonds, then the items in order.
+    std::vector<ItemDetail> get_awardJsonToItemDetail(const Json& award);
 
 private:
     RequestData() = default;
+
+    // The document holds the envelope and its own members: serialises it, sets the code
+    // and sends it to `path`.
+    void sendRequest(rapidjson::Document& document, enum_Interface code, const char* path);
+
+    enum_Interface currentIF = IF_None;
+    enum_Interface requestCode_ = IF_None;
 };

@@ -1,0 +1,27 @@
+#pragma once
+// Which request a reply answers: one code per kind of server request. Each request
+// carries the code it was sent with, and its reply is routed by that code.
+
+enum enum_Interface : int {
+    IF_None = 0,
+    IF_ZzLayer = 1,
+    IF_ChooseConquer = 2,
+    IF_levelConfigureLayer = 3,
+    IF_skillConfigureLayer = 4,
+    IF_enemyConfigure = 5,
+    IF_UpdateInfo = 6,
+    IF_ChestItemList = 7,
+    IF_openChest = 8,
+    IF_storeConfig = 9,
+    IF_getCheckInConfig = 10,
+    IF_getCheckInInfo = 11,
+    IF_getEmailInfo = 12,
+    IF_ReadEmail = 13,
+    IF_RefreshChestItemList = 14,
+    IF_CheckPointList = 15,
+    IF_rankListInfo = 16,
+    // 17 is reserved and 20 unused.
+    IF_EditRoleName = 18,
+    IF_getFriendInfo = 19,
+    IF_openBaoXiang = 21,
+};
