@@ -22,17 +22,8 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        UserData::resetForTests();
-        AudioManager::resetForTests();
         audio = AudioManager::getInstance();
     }
-    void TearDown() override {
-        UserData::hooks() = {};
-        AudioManager::resetForTests();
-        UserData::resetForTests();
-        GameTest::TearDown();
-    }
-
     static eng::AudioEngine& engine() { return eng::AudioEngine::instance(); }
 
     // The calls of one kind, as their paths, in order.

@@ -14,14 +14,8 @@ class ParseDataTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        UserData::resetForTests();
         user = UserData::getInstance();
     }
-    void TearDown() override {
-        UserData::resetForTests();
-        GameTest::TearDown();
-    }
-
     // A request as the protocol builds it: the envelope first, then its own members.
     static std::string request(int level) {
         ParseData* envelope = ParseData::getInstance();

@@ -228,18 +228,9 @@ class PersistenceTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        UserData::resetForTests();
-        UserData::hooks() = {};
         LoadingSaveData::installHooks();
         user = UserData::getInstance();
     }
-    void TearDown() override {
-        UserData::hooks() = {};
-        UserData::resetForTests();
-        SQLManager::getInstance()->closeDataBase();
-        GameTest::TearDown();
-    }
-
     // The process ends and starts again: what was not flushed or committed is gone.
     void restart() {
         eng::KeyValueStore::reset();

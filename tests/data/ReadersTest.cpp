@@ -18,15 +18,6 @@ protected:
     std::string assetRoot() const override { return assets_.path(); }
     std::vector<std::string> searchPaths() const override { return AppDelegate::searchPaths(); }
 
-    void SetUp() override {
-        GameTest::SetUp();
-        UserData::resetForTests();
-    }
-    void TearDown() override {
-        UserData::resetForTests();
-        GameTest::TearDown();
-    }
-
     static std::string plist(const std::string& body) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body + "\n</plist>\n";
     }

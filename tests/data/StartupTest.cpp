@@ -20,18 +20,6 @@ namespace {
 
 class StartupTest : public testsupport::GameTest {
 protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        UserData::resetForTests();
-        AudioManager::resetForTests();
-    }
-    void TearDown() override {
-        UserData::hooks() = {};
-        AudioManager::resetForTests();
-        UserData::resetForTests();
-        GameTest::TearDown();
-    }
-
     static size_t audioCalls(const std::string& op) {
         size_t n = 0;
         for (const eng::AudioCall& call : eng::AudioEngine::instance().calls()) n += call.op == op;

@@ -25,18 +25,6 @@ class TipsLayerTest : public testsupport::GameTest {
 protected:
     std::vector<std::string> searchPaths() const override { return AppDelegate::searchPaths(); }
 
-    void SetUp() override {
-        GameTest::SetUp();
-        UserData::resetForTests();
-        AudioManager::resetForTests();
-    }
-    void TearDown() override {
-        // Popups still showing go with the engine, while the player state they touch lives.
-        GameTest::TearDown();
-        UserData::resetForTests();
-        AudioManager::resetForTests();
-    }
-
     TipsLayer* show(int index, int z) {
         TipsLayer* tip = TipsLayer::create(index);
         if (tip) scene()->addChild(tip, z);

@@ -17,16 +17,9 @@ class UserDataTest : public testsupport::GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        UserData::resetForTests();
         user = UserData::getInstance();
         installCounters();
     }
-    void TearDown() override {
-        UserData::hooks() = {};
-        UserData::resetForTests();
-        GameTest::TearDown();
-    }
-
     void installCounters() {
         UserData::Hooks hooks;
         hooks.saveCommonInfo = [this] { ++commonSaves; };

@@ -83,15 +83,8 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        freshState();
+        LoadingSaveData::installHooks();
         ASSERT_TRUE(HostSettings::instance().setSalt(kSalt));
-    }
-    void TearDown() override {
-        // The engine goes first: it joins the workers and drops undelivered replies.
-        GameTest::TearDown();
-        freshState();
-        UserData::hooks() = {};
-        SQLManager::getInstance()->closeDataBase();
     }
 
     static UserData* user() { return UserData::getInstance(); }
@@ -159,15 +152,6 @@ protected:
     }
 
 private:
-    static void freshState() {
-        NetworkManager::resetForTests();
-        RequestData::resetForTests();
-        UserData::resetForTests();
-        UserData::hooks() = {};
-        LoadingSaveData::installHooks();
-        AudioManager::resetForTests();
-        HostSettings::reset();
-    }
 };
 
 // What the in-process handler saw, from the worker threads.

@@ -1,11 +1,34 @@
 #include "support/GameTest.h"
 
+#include "Data/AudioManager.h"
+#include "Data/HostSettings.h"
+#include "Data/SQLManager.h"
+#include "Data/UserData.h"
+#include "GameCore/MagicSSData.h"
+#include "Network/NetworkManager.h"
+#include "Network/RequestData.h"
 #include "engine/AudioEngine.h"
 #include "engine/EventDispatcher.h"
 #include "engine/HostBridge.h"
 #include "engine/ui/Widget.h"
 
 namespace testsupport {
+namespace {
+
+// The game's singletons outlive scenes: every test starts with fresh ones, with no hooks
+// installed (a test that wants persistence installs them as the start-up does).
+void resetGameState() {
+    NetworkManager::resetForTests();
+    RequestData::resetForTests();
+    AudioManager::resetForTests();
+    HostSettings::reset();
+    UserData::hooks() = {};
+    UserData::resetForTests();
+    SQLManager::getInstance()->closeDataBase();
+    MagicSSData::getInstance()->clear();
+}
+
+}  // namespace
 
 void GameTest::SetUp() {
     eng::EngineSettings settings;
@@ -15,6 +38,7 @@ void GameTest::SetUp() {
     settings.fixedTime = kStartTime;
     settings.assertionsThrow = true;
     eng::startEngine(settings);
+    resetGameState();
     scene_ = eng::Scene::create();
     director().runScene(scene_);
 }
@@ -22,6 +46,7 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
     // Everything the test built goes before its temporary folder and log capture.
     eng::resetEngine();
+    resetGameState();
     scene_ = nullptr;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The shared fixture: a fresh engine per test (director, running scene, writable folder in a
 // temporary directory, seeded random source, fixed wall clock, throwing assertions, captured
-// log), with helpers to step frames and touch the screen.
+// log) and fresh game singletons (player state, audio manager, network, host settings, board
+// registry; no player-state hooks), with helpers to step frames and touch the screen.
 
 #include <gtest/gtest.h>
 
