@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "Data/CREATE_EFFECT_SPINE.h"
+#include "GameCore/FlyEffectManager.h"
+#include "GameCore/MagicSSData.h"
+#include "engine/Call.h"
 #include "engine/Delay.h"
 #include "engine/RemoveSelf.h"
 #include "engine/Sequence.h"
@@ -41,9 +44,14 @@ eng::SkeletonAnimation* addLoopingLook(const std::string& name, eng::Node* owner
     return look;
 }
 
-eng::Action* flightSequence(float n, float extraDelay, eng::Action* then) {
+eng::Action* flightSequence(eng::Node* element, float n, eng::Vec2 from, bool red, bool straight, float extraDelay,
+                            eng::Action* then) {
     const double wait = static_cast<double>(extraDelay) + (static_cast<double>(n) + 1) * 0.4 - 0.4;
-    std::vector<eng::Action*> steps{eng::Delay::create(static_cast<float>(wait)),
+    auto setOff = [element, from, red, straight] {
+        FlyEffectManager::getInstance()->createFlyEffect(MagicSSData::getInstance()->getEffectLayer(), from,
+                                                         element->getPosition(), red, straight, kFlightSeconds);
+    };
+    std::vector<eng::Action*> steps{eng::Delay::create(static_cast<float>(wait)), eng::Call::create(setOff),
                                     eng::Delay::create(kFlightSeconds)};
     if (then) steps.push_back(then);
     return eng::Sequence::create(steps);

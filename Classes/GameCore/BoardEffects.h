@@ -22,8 +22,10 @@ eng::SkeletonAnimation* playBoardEffect(const std::string& name, eng::Node* laye
 // set), at `scale`, playing "animation" looped on track 0. Null (logged) when missing.
 eng::SkeletonAnimation* addLoopingLook(const std::string& name, eng::Node* owner, float scale);
 
-// The timing of a flight to a board element: the wait before the light dot for the n-th
-// target (from 0) sets off, extraDelay + (n + 1) * 0.4 - 0.4 s, then the kFlightSeconds of
-// the flight, then `then` on the element (none: nothing more). Run by the caller.
+// The flight of the n-th light dot to a board element: a wait of extraDelay + (n + 1) * 0.4
+// - 0.4 s, a dot from `from` to where the element stands then (on the registry's effect
+// layer), the kFlightSeconds of its flight, then `then` on the element (none: nothing
+// more). Run it on `element` itself, which the dot's start reads.
 inline constexpr float kFlightSeconds = 0.4f;
-eng::Action* flightSequence(float n, float extraDelay, eng::Action* then);
+eng::Action* flightSequence(eng::Node* element, float n, eng::Vec2 from, bool red, bool straight, float extraDelay,
+                            eng::Action* then);

@@ -70,6 +70,6 @@ void DownObstacle::remAudioShow() {
     if (!sound.empty()) AudioManager::getInstance()->PlaySound(std::string(sound), false);
 }
 
-void DownObstacle::flyChange(float n, eng::Vec2, bool, eng::Action* then, bool, float extraDelay) {
-    runAction(flightSequence(n, extraDelay, then));
+void DownObstacle::flyChange(float n, eng::Vec2 from, bool red, eng::Action* then, bool straight, float extraDelay) {
+    runAction(flightSequence(this, n, from, red, straight, extraDelay, then));
 }

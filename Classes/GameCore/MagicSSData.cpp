@@ -13,6 +13,40 @@ auto cellOf(const BoardGrids* grids, Grid BoardGrids::*grid, int row, int col)
     return (grids->*grid)[static_cast<size_t>(cellIndex({row, col}))];
 }
 
+// The mode of the obstacle over a cell that also holds a piece; -1 (no mode) otherwise.
+int modeOverPiece(const BoardGrids* grids, int row, int col) {
+    const UpObstacle* up = cellOf(grids, &BoardGrids::upObstacles, row, col);
+    if (!up || !cellOf(grids, &BoardGrids::pieces, row, col)) return upObstacleNoMode;
+    return up->getDisplayMode();
+}
+
+bool isLockingMode(int mode) {
+    switch (mode) {
+    case upObstacleFurBallSmall:
+    case upObstacleFurBallBig:
+    case upObstacleCart:
+    case upObstacleSnowCover: return true;
+    default: return false;
+    }
+}
+
+bool hasEdge(const BoardGrids* grids, int row, int col, EdgeSlot slot) {
+    return cellOf(grids, &BoardGrids::middleObstacles, row, col)[static_cast<size_t>(slot)] != nullptr;
+}
+
+bool wallBetween(const BoardGrids* grids, const SushiSprite* a, const SushiSprite* b) {
+    if (!a || !b) return true;
+    if (a->getCol() == b->getCol()) {
+        const SushiSprite* lower = a->getRow() < b->getRow() ? a : b;
+        if (hasEdge(grids, lower->getRow(), lower->getCol(), edgeSlotUpper)) return true;
+    }
+    if (a->getRow() == b->getRow()) {
+        const SushiSprite* right = a->getCol() > b->getCol() ? a : b;
+        return hasEdge(grids, right->getRow(), right->getCol(), edgeSlotLeft);
+    }
+    return false;
+}
+
 }  // namespace
 
 MagicSSData* MagicSSData::getInstance() {
@@ -65,48 +99,33 @@ bool MagicSSData::judgeSScanGo(int row, int col) const {
     return up && up->getImgIndex() == upObstaclePassGap;
 }
 
-int MagicSSData::modeOverPiece(int row, int col) const {
-    const UpObstacle* up = upObstacleAt(row, col);
-    if (!up || !pieceAt(row, col)) return upObstacleNoMode;
-    return up->getDisplayMode();
-}
-
 bool MagicSSData::judgeZACanSwap(int row, int col) const {
-    return modeOverPiece(row, col) == upObstacleFurBallSmall;
+    return modeOverPiece(grids_, row, col) == upObstacleFurBallSmall;
 }
 
-bool MagicSSData::judgeZAOnSS(int row, int col) const {
-    switch (modeOverPiece(row, col)) {
-    case upObstacleFurBallSmall:
-    case upObstacleFurBallBig:
-    case upObstacleCart:
-    case upObstacleSnowCover: return true;
-    default: return false;
-    }
-}
+bool MagicSSData::judgeZAOnSS(int row, int col) const { return isLockingMode(modeOverPiece(grids_, row, col)); }
 
 bool MagicSSData::judgeZAOnSSNOMove(int row, int col) const {
-    const int mode = modeOverPiece(row, col);
+    const int mode = modeOverPiece(grids_, row, col);
     return mode == upObstacleCart || mode == upObstacleSnowCover;
 }
 
 bool MagicSSData::judgeMidObcOfTwoSS(const SushiSprite* a, const SushiSprite* b) const {
-    if (!a || !b) return true;
-    if (a->getCol() == b->getCol()) {
-        const SushiSprite* lower = a->getRow() < b->getRow() ? a : b;
-        if (judgeMidObcOfUp(lower->getRow(), lower->getCol())) return true;
-    }
-    if (a->getRow() == b->getRow()) {
-        const SushiSprite* right = a->getCol() > b->getCol() ? a : b;
-        return judgeMidObcOfLeft(right->getRow(), right->getCol());
-    }
-    return false;
+    return wallBetween(grids_, a, b);
 }
 
-bool MagicSSData::judgeMidObcOfLeft(int row, int col) const {
-    return middleObstacleAt(row, col, edgeSlotLeft) != nullptr;
+bool MagicSSData::judgeMidObcOfLeft(int row, int col) const { return hasEdge(grids_, row, col, edgeSlotLeft); }
+
+bool MagicSSData::judgeMidObcOfUp(int row, int col) const { return hasEdge(grids_, row, col, edgeSlotUpper); }
+
+bool MagicSSData::judgeZACanSwap(const BoardGrids& grids, int row, int col) {
+    return modeOverPiece(&grids, row, col) == upObstacleFurBallSmall;
 }
 
-bool MagicSSData::judgeMidObcOfUp(int row, int col) const {
-    return middleObstacleAt(row, col, edgeSlotUpper) != nullptr;
+bool MagicSSData::judgeZAOnSS(const BoardGrids& grids, int row, int col) {
+    return isLockingMode(modeOverPiece(&grids, row, col));
+}
+
+bool MagicSSData::judgeMidObcOfTwoSS(const BoardGrids& grids, const SushiSprite* a, const SushiSprite* b) {
+    return wallBetween(&grids, a, b);
 }

@@ -50,14 +50,17 @@ public:
     bool judgeMidObcOfLeft(int row, int col) const;
     bool judgeMidObcOfUp(int row, int col) const;
 
+    // The same rules over a board the caller hands in, for readers that work on grids of
+    // their own (the move finder).
+    static bool judgeZACanSwap(const BoardGrids& grids, int row, int col);
+    static bool judgeZAOnSS(const BoardGrids& grids, int row, int col);
+    static bool judgeMidObcOfTwoSS(const BoardGrids& grids, const SushiSprite* a, const SushiSprite* b);
+
     MagicSSData(const MagicSSData&) = delete;
     MagicSSData& operator=(const MagicSSData&) = delete;
 
 private:
     MagicSSData() = default;
-
-    // The mode of the obstacle over a cell that also holds a piece; -1 (no mode) otherwise.
-    int modeOverPiece(int row, int col) const;
 
     BoardGrids* grids_ = nullptr;
     eng::Node* effectLayer_ = nullptr;

@@ -9,6 +9,7 @@
 #include "GameCore/BoardEffects.h"
 #include "GameCore/BoardSounds.h"
 #include "GameCore/DownObstacle.h"
+#include "GameCore/FlyEffectManager.h"
 #include "GameCore/MagicSSData.h"
 #include "GameCore/boardPictureTable.h"
 #include "engine/Call.h"
@@ -254,11 +255,11 @@ void SushiSprite::remAudioShow(int n) {
     if (!sound.empty()) AudioManager::getInstance()->PlaySound(std::string(sound), false);
 }
 
-void SushiSprite::flyChange(float n, eng::Vec2, bool, eng::Action* then, bool, float extraDelay) {
-    runAction(flightSequence(n, extraDelay, then));
+void SushiSprite::flyChange(float n, eng::Vec2 from, bool red, eng::Action* then, bool straight, float extraDelay) {
+    runAction(flightSequence(this, n, from, red, straight, extraDelay, then));
 }
 
-void SushiSprite::endFlyChange(int i, eng::Vec2) {
+void SushiSprite::endFlyChange(int i, eng::Vec2 from) {
     const double wait = (i + 1) * 0.4 - 0.4;
     auto becomeSpecial = [this] {
         showScore(kBonusPoints, -1);
@@ -269,7 +270,11 @@ void SushiSprite::endFlyChange(int i, eng::Vec2) {
         setDisplayMode(static_cast<DisplayMode>(displayRowLine + static_cast<int>(eng::arc4random() % 3)));
         eng::NotificationCenter::instance().post(Notify::step);
     };
-    auto setOff = [] { AudioManager::getInstance()->PlaySound(std::string(bonusSpecialSound), false); };
+    auto setOff = [this, from] {
+        AudioManager::getInstance()->PlaySound(std::string(bonusSpecialSound), false);
+        FlyEffectManager::getInstance()->createFlyEffect(MagicSSData::getInstance()->getEffectLayer(), from,
+                                                         getPosition(), true, false, kFlightSeconds);
+    };
     runAction(eng::Sequence::create({eng::Delay::create(static_cast<float>(wait)), eng::Call::create(setOff),
                                      eng::Delay::create(kFlightSeconds), eng::Call::create(becomeSpecial)}));
 }

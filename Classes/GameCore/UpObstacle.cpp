@@ -192,6 +192,6 @@ void UpObstacle::judgeSnow1() {
     slot = piece;
 }
 
-void UpObstacle::flyChange(float n, eng::Vec2, bool, eng::Action* then, bool, float extraDelay) {
-    runAction(flightSequence(n, extraDelay, then));
+void UpObstacle::flyChange(float n, eng::Vec2 from, bool red, eng::Action* then, bool straight, float extraDelay) {
+    runAction(flightSequence(this, n, from, red, straight, extraDelay, then));
 }

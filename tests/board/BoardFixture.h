@@ -4,6 +4,7 @@
 // and grids registered with MagicSSData. Elements are placed at their cell centres.
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "GameCore/BoardGeometry.h"
 #include "GameCore/BoardGrids.h"
 #include "GameCore/DownObstacle.h"
+#include "GameCore/FlyEffectManager.h"
+#include "GameCore/MagicSSControl.h"
 #include "GameCore/MagicSSData.h"
 #include "GameCore/MiddleObstacle.h"
 #include "GameCore/SushiSprite.h"
@@ -23,9 +26,19 @@
 #include "engine/SkeletonAnimation.h"
 #include "support/GameTest.h"
 
+// Cells print as (row, column) in failure messages.
+inline void PrintTo(const twoInt& cell, std::ostream* os) { *os << "(" << cell.row << ", " << cell.col << ")"; }
+
 namespace boardtest {
 
 inline size_t at(int row, int col) { return static_cast<size_t>(cellIndex({row, col})); }
+
+// The cells of pieces, in order.
+inline std::vector<twoInt> cellsOf(const std::vector<SushiSprite*>& pieces) {
+    std::vector<twoInt> cells;
+    for (const SushiSprite* piece : pieces) cells.push_back({piece->getRow(), piece->getCol()});
+    return cells;
+}
 
 // Skeleton children of a node, by file name ("xiaogou" for "xiaogou.json").
 inline std::vector<eng::SkeletonAnimation*> skeletonsOf(const eng::Node* node) {
@@ -65,6 +78,8 @@ protected:
         for (const char* problem : {"missing picture", "skeleton", "screen file"}) {
             EXPECT_FALSE(logged(problem)) << "asset problem: " << problem;
         }
+        FlyEffectManager::getInstance()->detach();
+        MagicSSControl::getInstance()->clear();
         MagicSSData::getInstance()->clear();
         GameTest::TearDown();
         UserData::resetForTests();

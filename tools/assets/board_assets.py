@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the assets the board elements load: picture sizes into assets/pictures.json
 (merged with the entries already there), the skeletons as .json/.atlas pairs, the score
-labels SH_0.csb .. SH_5.csb and the nest counter Node.csb.
+labels SH_0.csb .. SH_5.csb, the nest counter Node.csb and the sparkles of the flights.
 
 Run from anywhere: python3 tools/assets/board_assets.py
 """
@@ -41,6 +41,15 @@ PICTURES.update({
     "pic_groundn9.png": [80, 80],
     "pic_ground1.png": [80, 80],
     "pic_ground2.png": [86, 80],
+})
+
+# Light dots, their streak textures and the gold picture of the flights.
+PICTURES.update({
+    "hongguangdian.png": [40, 40],
+    "languangdian.png": [40, 40],
+    "strek_0.png": [32, 32],
+    "strek_1.png": [32, 32],
+    "icon_jinbi.png": [60, 60],
 })
 
 # name: (folder, width, height, duration of "animation" in seconds)
@@ -102,7 +111,33 @@ def write_screens():
     }})
 
 
+# The burst left along a flight each frame; the manager sets its duration to 0.5 s.
+SPARKLES = """<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+    <key>duration</key>
+    <real>-1</real>
+    <key>maxParticles</key>
+    <integer>12</integer>
+    <key>particleLifespan</key>
+    <real>0.3</real>
+    <key>positionType</key>
+    <integer>0</integer>
+    <key>textureFileName</key>
+    <string>blade_sparkle.png</string>
+</dict>
+</plist>
+"""
+
+
+def write_particles():
+    EFFECTS.mkdir(parents=True, exist_ok=True)
+    (EFFECTS / "blade_sparkle.plist").write_text(SPARKLES, encoding="utf-8")
+
+
 if __name__ == "__main__":
     write_pictures()
     write_skeletons()
     write_screens()
+    write_particles()

@@ -1,0 +1,211 @@
+#include "GameCore/AI.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "GameCore/BoardGeometry.h"
+#include "GameCore/MagicSSData.h"
+#include "GameCore/SushiSprite.h"
+
+namespace {
+
+// Steps by angle 0, 90, 180, 270: down, right, up, left.
+constexpr twoInt kSteps[] = {{-1, 0}, {0, 1}, {1, 0}, {0, -1}};
+// The special swaps look right, left, up, then down.
+constexpr twoInt kSwapSteps[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+
+twoInt operator+(twoInt a, twoInt b) { return {a.row + b.row, a.col + b.col}; }
+
+bool isColour(const SushiSprite* piece) {
+    return piece->getImgIndex() >= pieceColour0 && piece->getImgIndex() <= pieceColour5;
+}
+
+}  // namespace
+
+AI* AI::getInstance() {
+    static AI* instance = new AI();
+    return instance;
+}
+
+bool AI::ISOutTable(twoInt cell) { return !isInsideBoard(cell); }
+
+bool AI::ISNear(twoInt a, twoInt b) {
+    const int dr = std::abs(a.row - b.row);
+    const int dc = std::abs(a.col - b.col);
+    return dr <= 1 && dc <= 1 && !(dr == 1 && dc == 1);
+}
+
+SushiSprite* AI::getTargetSP(twoInt cell) const {
+    if (ISOutTable(cell)) return nullptr;
+    return board->pieces[static_cast<size_t>(cellIndex(cell))];
+}
+
+int AI::codeAt(twoInt cell) const {
+    const SushiSprite* piece = getTargetSP(cell);
+    return piece ? piece->getImgIndex() : -1;
+}
+
+bool AI::isLocked(twoInt cell) const { return MagicSSData::judgeZAOnSS(*board, cell.row, cell.col); }
+
+bool AI::stopsRuns(twoInt cell) const {
+    const SushiSprite* piece = getTargetSP(cell);
+    return piece->getIgnoreCheck() || MagicSSData::judgeZACanSwap(*board, cell.row, cell.col);
+}
+
+bool AI::canSwap(twoInt moving, twoInt other, bool runMove) const {
+    const SushiSprite* a = getTargetSP(moving);
+    const SushiSprite* b = getTargetSP(other);
+    if (!a || !b || isLocked(moving) || isLocked(other)) return false;
+    if (MagicSSData::judgeMidObcOfTwoSS(*board, a, b)) return false;
+    if (a->getDisplayMode() > displayColourBomb) return false;
+    // A coin, pea or egg may give way to a piece that completes a run; a special swap or a
+    // colour bomb needs a partner it combines with.
+    return b->getDisplayMode() <= displayColourBomb || (runMove && isColour(a));
+}
+
+void AI::ReleaseALLSelectWay() { ways.clear(); }
+
+void AI::createSelectWay(twoInt moving, twoInt other, int score) {
+    if (!getTargetSP(moving) || !getTargetSP(other)) return;
+    ways.push_back({moving, other, score});
+}
+
+void AI::createTwoConnectArray(const BoardGrids& grids) {
+    board = &grids;
+    ReleaseALLSelectWay();
+    createSpecialSwaps();
+    createPairs(true);
+    createPairs(false);
+    CheckALLSelectWay();
+    board = nullptr;
+}
+
+void AI::createSpecialSwaps() {
+    for (int k = 0; k < kBoardCells; ++k) {
+        const twoInt cell = cellOfIndex(k);
+        const SushiSprite* piece = getTargetSP(cell);
+        if (!piece || isLocked(cell)) continue;
+        const DisplayMode mode = piece->getDisplayMode();
+        const bool lineOrArea = mode >= displayRowLine && mode <= displayArea;
+        if (!lineOrArea && mode != displayColourBomb) continue;
+        for (const twoInt step : kSwapSteps) {
+            const twoInt next = cell + step;
+            const SushiSprite* other = getTargetSP(next);
+            if (!other || isLocked(next) || MagicSSData::judgeMidObcOfTwoSS(*board, piece, other)) continue;
+            // A line or area special combines with another special or a bomb; a bomb with anything.
+            if (lineOrArea && other->getDisplayMode() <= displayNormal) continue;
+            createSelectWay(cell, next, kSpecialSwapScore);
+        }
+    }
+}
+
+void AI::createPairs(bool isRowPair) {
+    const twoInt along = isRowPair ? twoInt{0, 1} : twoInt{1, 0};
+    for (int k = 0; k < kBoardCells; ++k) {
+        const twoInt cell = cellOfIndex(k);
+        const SushiSprite* piece = getTargetSP(cell);
+        if (!piece) continue;
+        const int code = piece->getImgIndex();
+        // Only the row scan passes over the pieces without a colour.
+        if (isRowPair && code >= pieceColourBomb && code <= pieceEgg) continue;
+        const twoInt next = cell + along;
+        if (ISOutTable(next)) continue;
+        if (!getTargetSP(next)) continue;
+        const bool runThrough = !stopsRuns(cell);
+        if (runThrough && codeAt(next) == code && !stopsRuns(next)) {
+            SelectP pair(0);
+            pair.colour = code;
+            pair.cellA = cell;
+            pair.cellB = next;
+            createSelectP(std::move(pair), isRowPair);
+        }
+        const twoInt beyond = next + along;
+        if (runThrough && !ISOutTable(beyond) && codeAt(beyond) == code && !stopsRuns(beyond)) {
+            SelectP pair(1);
+            pair.colour = code;
+            pair.cellA = cell;
+            pair.cellB = beyond;
+            pair.targets.push_back(next);
+            createCanRemoveSS(pair);
+        }
+    }
+}
+
+void AI::createSelectP(SelectP pair, bool isRowPair) {
+    const twoInt along = isRowPair ? twoInt{0, 1} : twoInt{1, 0};
+    const twoInt before{pair.cellA.row - along.row, pair.cellA.col - along.col};
+    const twoInt after = pair.cellB + along;
+    if (!ISOutTable(before)) pair.targets.push_back(before);
+    if (!ISOutTable(after)) pair.targets.push_back(after);
+    createCanRemoveSS(pair);
+}
+
+void AI::createCanRemoveSS(SelectP& pair) {
+    std::vector<twoInt>* lists[] = {&pair.candidates0, &pair.candidates1};
+    for (const twoInt step : kSteps) {
+        for (size_t i = 0; i < pair.targets.size() && i < 2; ++i) {
+            const twoInt target = pair.targets[i];
+            const twoInt next = target + step;
+            if (ISOutTable(next) || next == pair.cellA || next == pair.cellB) continue;
+            if (codeAt(next) != pair.colour || !canSwap(next, target, true)) continue;
+            std::vector<twoInt>& list = *lists[i];
+            if (std::find(list.begin(), list.end(), next) == list.end()) list.push_back(next);
+        }
+    }
+    createWay(pair.candidates0, pair);
+    createWay(pair.candidates1, pair);
+}
+
+void AI::createWay(const std::vector<twoInt>& candidates, const SelectP& pair) {
+    if (candidates.empty()) return;
+    if (pair.kind == 1) {
+        createSelectWay(candidates[0], pair.targets[0], kRunOfThreeScore);
+        return;
+    }
+    for (const twoInt target : pair.targets) {
+        if (candidates.size() == 1) {
+            if (ISNear(candidates[0], target)) createSelectWay(candidates[0], target, kRunOfThreeScore);
+        } else if (candidates.size() == 2) {
+            const bool firstInLine = pair.ISThreeINLine(candidates[0]);
+            const bool secondInLine = pair.ISThreeINLine(candidates[1]);
+            if (!firstInLine && !secondInLine) {
+                if (ISNear(candidates[0], target)) createSelectWay(candidates[0], target, kRunOfThreeScore);
+                continue;
+            }
+            const twoInt inLine = firstInLine ? candidates[0] : candidates[1];
+            const twoInt side = firstInLine ? candidates[1] : candidates[0];
+            if (!ISNear(side, target)) continue;
+            // A piece of the side one's code across the line from it: the in-line piece
+            // moving in completes the pair's run and one across it.
+            const bool rowPair = pair.ISHeng(inLine);
+            const twoInt across1 = rowPair ? twoInt{side.row + 1, side.col} : twoInt{side.row, side.col + 1};
+            const twoInt across2 = rowPair ? twoInt{side.row - 1, side.col} : twoInt{side.row, side.col - 1};
+            const int sideCode = codeAt(side);
+            if (codeAt(across1) == sideCode || codeAt(across2) == sideCode) {
+                createSelectWay(inLine, target, kCrossingScore);
+            } else {
+                createSelectWay(side, target, kRunOfFourScore);
+            }
+        } else {
+            for (const twoInt candidate : candidates) {
+                if (pair.ISThreeINLine(candidate) && ISNear(candidate, target)) {
+                    createSelectWay(candidate, target, kCrossingScore);
+                }
+            }
+        }
+    }
+}
+
+void AI::CheckALLSelectWay() {
+    std::erase_if(ways, [this](const SelectWay& way) {
+        return !canSwap(way.cellA, way.cellB, way.score != kSpecialSwapScore);
+    });
+}
+
+std::optional<SelectWay> AI::createSelectWayOnce() const {
+    std::optional<SelectWay> best;
+    for (const SelectWay& way : ways) {
+        if (!best || way.score > best->score) best = way;
+    }
+    return best;
+}
