@@ -63,8 +63,6 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
-        UserData::resetForTests();
-        AudioManager::resetForTests();
         setLevel({"0", "1", "2", "3", "4", "5"}, {});
         board = eng::Layer::create();
         effects = eng::Layer::create();
@@ -78,12 +76,7 @@ protected:
         for (const char* problem : {"missing picture", "skeleton", "screen file"}) {
             EXPECT_FALSE(logged(problem)) << "asset problem: " << problem;
         }
-        FlyEffectManager::getInstance()->detach();
-        MagicSSControl::getInstance()->clear();
-        MagicSSData::getInstance()->clear();
         GameTest::TearDown();
-        UserData::resetForTests();
-        AudioManager::resetForTests();
     }
 
     static UserData* user() { return UserData::getInstance(); }

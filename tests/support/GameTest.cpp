@@ -4,6 +4,8 @@
 #include "Data/HostSettings.h"
 #include "Data/SQLManager.h"
 #include "Data/UserData.h"
+#include "GameCore/FlyEffectManager.h"
+#include "GameCore/MagicSSControl.h"
 #include "GameCore/MagicSSData.h"
 #include "Network/NetworkManager.h"
 #include "Network/RequestData.h"
@@ -25,6 +27,8 @@ void resetGameState() {
     UserData::hooks() = {};
     UserData::resetForTests();
     SQLManager::getInstance()->closeDataBase();
+    FlyEffectManager::getInstance()->detach();
+    MagicSSControl::getInstance()->clear();
     MagicSSData::getInstance()->clear();
 }
 
