@@ -119,23 +119,6 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
-// The saved state in the order the loading screen reads it, the story dialogue last.
-void loadSavedState() {
-    LoadingSaveData* loader = LoadingSaveData::getInstance();
-    loader->getCommonInfo();
-    loader->getLevelConfigure();
-    loader->getCheckpointStateJson();
-    loader->getItemConfigureJson();
-    loader->getEnemyDesListJson();
-    loader->getLeadCharItem();
-    loader->getLeadCharLevelItem();
-    loader->getEnemyInfoJson();
-    loader->getItemDetail();
-    loader->getShopInfoJson();
-    loader->getNotificationState();
-    loader->getConversationJson();
-}
-
 // The text of the connection message on screen, if one is.
 std::optional<std::string> connectionMessage() {
     eng::Scene* scene = eng::Director::instance().getRunningScene();
@@ -165,7 +148,7 @@ void printInstalled() {
 // Sends the login and runs frames at their real pace until its reply has been handled or
 // a connection message shows. True when the reply was installed.
 bool logIn() {
-    loadSavedState();
+    LoadingSaveData::getInstance()->loadSavedState();
     RequestData::getInstance()->send_UpdateInfo();
     const NetworkManager* network = NetworkManager::getInstance();
     const auto deadline = std::chrono::steady_clock::now() + kLoginWait;

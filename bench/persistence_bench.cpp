@@ -140,18 +140,7 @@ void saveEverything() {
 // The loaders of the loading screen, then every level's layout once.
 void loadEverything() {
     LoadingSaveData* loader = LoadingSaveData::getInstance();
-    loader->getCommonInfo();
-    loader->getLevelConfigure();
-    loader->getCheckpointStateJson();
-    loader->getItemConfigureJson();
-    loader->getEnemyDesListJson();
-    loader->getLeadCharItem();
-    loader->getLeadCharLevelItem();
-    loader->getEnemyInfoJson();
-    loader->getItemDetail();
-    loader->getShopInfoJson();
-    loader->getNotificationState();
-    loader->getConversationJson();
+    loader->loadSavedState();
     for (int level = 1; level <= kLevels; ++level) loader->getBattleBeadItemJson(level);
 }
 

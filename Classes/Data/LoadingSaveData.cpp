@@ -857,6 +857,21 @@ void LoadingSaveData::getConversationJson() {
     readDocument(store().getString("ConversationInfo"), "conversation_config", "ConversationInfo");
 }
 
+void LoadingSaveData::loadSavedState() {
+    getCommonInfo();
+    getLevelConfigure();
+    getCheckpointStateJson();
+    getItemConfigureJson();
+    getEnemyDesListJson();
+    getLeadCharItem();
+    getLeadCharLevelItem();
+    getEnemyInfoJson();
+    getItemDetail();
+    getShopInfoJson();
+    getNotificationState();
+    getConversationJson();
+}
+
 void LoadingSaveData::getBattleBeadItemJson(int level) {
     if (level < 1 || level > store().getInt("battleBeadNum", 0)) return;
     const std::string key = eng::formatText("battleBead%d", level);

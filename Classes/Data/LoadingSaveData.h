@@ -63,6 +63,9 @@ public:
     void getShopInfoJson();
     void getNotificationState();
     void getConversationJson();
+    // Every start-up loader above in the loading screen's order, the story dialogue last;
+    // for the host program and tools that load the saved state in one go.
+    void loadSavedState();
     // The layout of one level into the current-board tables; posts "cmd_inittablearray".
     void getBattleBeadItemJson(int level);
 

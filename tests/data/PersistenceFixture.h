@@ -239,21 +239,7 @@ protected:
     }
 
     // The loaders in the loading screen's order.
-    static void loadAll() {
-        LoadingSaveData* loader = LoadingSaveData::getInstance();
-        loader->getCommonInfo();
-        loader->getLevelConfigure();
-        loader->getCheckpointStateJson();
-        loader->getItemConfigureJson();
-        loader->getEnemyDesListJson();
-        loader->getLeadCharItem();
-        loader->getLeadCharLevelItem();
-        loader->getEnemyInfoJson();
-        loader->getItemDetail();
-        loader->getShopInfoJson();
-        loader->getNotificationState();
-        loader->getConversationJson();
-    }
+    static void loadAll() { LoadingSaveData::getInstance()->loadSavedState(); }
 
     static eng::KeyValueStore& store() { return eng::KeyValueStore::instance(); }
     std::string databasePath() const { return writableDir() / SQLManager::kFileName; }

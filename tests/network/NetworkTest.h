@@ -136,19 +136,7 @@ protected:
         eng::KeyValueStore::reset();
         SQLManager::getInstance()->closeDataBase();
         UserData::resetForTests();
-        LoadingSaveData* loader = LoadingSaveData::getInstance();
-        loader->getCommonInfo();
-        loader->getLevelConfigure();
-        loader->getCheckpointStateJson();
-        loader->getItemConfigureJson();
-        loader->getEnemyDesListJson();
-        loader->getLeadCharItem();
-        loader->getLeadCharLevelItem();
-        loader->getEnemyInfoJson();
-        loader->getItemDetail();
-        loader->getShopInfoJson();
-        loader->getNotificationState();
-        loader->getConversationJson();
+        LoadingSaveData::getInstance()->loadSavedState();
     }
 
 private:
