@@ -94,13 +94,19 @@ protected:
 
     static eng::Vec2 centre(int row, int col) { return cellCentre({row, col}, SushiSprite::getContentWidth()); }
 
+    // A board element of the given code at the cell's centre, on the board and in its grid slot.
+    template <class Element>
+    Element* place(int row, int col, int code, Element*& slot) {
+        Element* element = Element::create(row, col);
+        element->setImgIndex(code);
+        element->setPosition(centre(row, col));
+        board->addChild(element);
+        slot = element;
+        return element;
+    }
+
     SushiSprite* placePiece(int row, int col, int code = 0) {
-        SushiSprite* piece = SushiSprite::create(row, col);
-        piece->setImgIndex(code);
-        piece->setPosition(centre(row, col));
-        board->addChild(piece);
-        grids.pieces[at(row, col)] = piece;
-        return piece;
+        return place(row, col, code, grids.pieces[at(row, col)]);
     }
 
     // A piece that the current removal pass takes.
@@ -110,31 +116,14 @@ protected:
         return piece;
     }
 
-    UpObstacle* placeUp(int row, int col, int code) {
-        UpObstacle* up = UpObstacle::create(row, col);
-        up->setImgIndex(code);
-        up->setPosition(centre(row, col));
-        board->addChild(up);
-        grids.upObstacles[at(row, col)] = up;
-        return up;
-    }
+    UpObstacle* placeUp(int row, int col, int code) { return place(row, col, code, grids.upObstacles[at(row, col)]); }
 
     DownObstacle* placeIce(int row, int col, int code) {
-        DownObstacle* ice = DownObstacle::create(row, col);
-        ice->setImgIndex(code);
-        ice->setPosition(centre(row, col));
-        board->addChild(ice);
-        grids.downObstacles[at(row, col)] = ice;
-        return ice;
+        return place(row, col, code, grids.downObstacles[at(row, col)]);
     }
 
     MiddleObstacle* placeEdge(int row, int col, EdgeSlot slot, int code) {
-        MiddleObstacle* edge = MiddleObstacle::create(row, col);
-        edge->setImgIndex(code);
-        edge->setPosition(centre(row, col));
-        board->addChild(edge);
-        grids.middleObstacles[at(row, col)][static_cast<size_t>(slot)] = edge;
-        return edge;
+        return place(row, col, code, grids.middleObstacles[at(row, col)][static_cast<size_t>(slot)]);
     }
 
     // Skeletons on the effect layer, by name.
