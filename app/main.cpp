@@ -21,12 +21,12 @@
 #include "Data/UserData.h"
 #include "Network/NetworkManager.h"
 #include "Network/RequestData.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Engine.h"
-#include "engine/HostBridge.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Scene.h"
+#include "engine/media/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/core/Engine.h"
+#include "engine/io/HostBridge.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
 
 namespace {

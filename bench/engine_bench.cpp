@@ -1,15 +1,15 @@
 // Engine frame cost with a board's worth of animated sprites, and notification fan-out.
 #include <benchmark/benchmark.h>
 
-#include "engine/Director.h"
-#include "engine/MoveBy.h"
-#include "engine/NotificationCenter.h"
-#include "engine/RepeatForever.h"
-#include "engine/ScaleBy.h"
-#include "engine/Scene.h"
-#include "engine/Sequence.h"
-#include "engine/Sprite.h"
-#include "engine/TextObject.h"
+#include "engine/core/Director.h"
+#include "engine/actions/MoveBy.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/actions/RepeatForever.h"
+#include "engine/actions/ScaleBy.h"
+#include "engine/core/Scene.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/TextObject.h"
 
 namespace {
 

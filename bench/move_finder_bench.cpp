@@ -12,10 +12,10 @@
 #include "GameCore/BoardGrids.h"
 #include "GameCore/MagicSSData.h"
 #include "GameCore/SushiSprite.h"
-#include "engine/Director.h"
-#include "engine/Engine.h"
-#include "engine/Layer.h"
-#include "engine/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Scene.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "Data/LoadingSaveData.h"
 #include "Data/SaveLoadData.h"
 #include "Data/UserData.h"
-#include "engine/Engine.h"
-#include "engine/KeyValueStore.h"
+#include "engine/core/Engine.h"
+#include "engine/io/KeyValueStore.h"
 
 namespace {
 

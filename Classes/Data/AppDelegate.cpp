@@ -3,9 +3,9 @@
 #include "Data/AudioManager.h"
 #include "Data/LoadingSaveData.h"
 #include "UI/StartLoading.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Scene.h"
 
 const std::vector<std::string>& AppDelegate::searchPaths() {
     // Some entries carry a trailing "/": they are used exactly as they stand.

@@ -1,8 +1,8 @@
 #include "Data/AudioManager.h"
 
 #include "Data/UserData.h"
-#include "engine/AudioEngine.h"
-#include "engine/KeyValueStore.h"
+#include "engine/media/AudioEngine.h"
+#include "engine/io/KeyValueStore.h"
 
 namespace {
 

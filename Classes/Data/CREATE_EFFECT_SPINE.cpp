@@ -1,7 +1,7 @@
 #include "Data/CREATE_EFFECT_SPINE.h"
 
-#include "engine/Log.h"
-#include "engine/SkeletonAnimation.h"
+#include "engine/core/Log.h"
+#include "engine/media/SkeletonAnimation.h"
 
 eng::SkeletonAnimation* CREATE_EFFECT_SPINE(const std::string& name, eng::Node* parent, bool additive,
                                             const eng::Vec2& anchor) {

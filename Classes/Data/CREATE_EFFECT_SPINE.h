@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 class Node;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 HostSettings& HostSettings::instance() {
     static HostSettings settings;

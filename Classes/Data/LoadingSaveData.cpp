@@ -16,9 +16,9 @@
 #include "Data/SQLManager.h"
 #include "Data/UserData.h"
 #include "Network/RequestData.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <rapidjson/writer.h>
 
 #include "Data/UserData.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 ParseData* ParseData::getInstance() {
     static ParseData instance;

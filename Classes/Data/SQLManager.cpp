@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 namespace {
 

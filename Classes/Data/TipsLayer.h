@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/Layer.h"
+#include "engine/core/Layer.h"
 
 namespace eng {
 class Event;

@@ -4,8 +4,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "engine/Log.h"
-#include "engine/WallClock.h"
+#include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 
 namespace {
 

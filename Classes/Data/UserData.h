@@ -36,7 +36,7 @@
 #include "Data/midcell.h"
 #include "Data/openChestItem.h"
 #include "Data/rankUnit.h"
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 class UserData : public eng::Node {
 public:

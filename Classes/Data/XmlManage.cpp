@@ -1,9 +1,9 @@
 #include "Data/XmlManage.h"
 
 #include "Data/UserData.h"
-#include "engine/Log.h"
-#include "engine/PropertyList.h"
-#include "engine/Value.h"
+#include "engine/core/Log.h"
+#include "engine/io/PropertyList.h"
+#include "engine/core/Value.h"
 
 namespace {
 

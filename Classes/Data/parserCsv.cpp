@@ -3,8 +3,8 @@
 #include <optional>
 #include <sstream>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 parserCsv::Table parserCsv::getFileName(const char* name) {
     data.clear();

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "GameCore/boardPictureTable.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 std::optional<PieceForm> pieceFormOfCode(int code) {
     switch (code) {

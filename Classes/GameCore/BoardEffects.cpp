@@ -5,11 +5,11 @@
 #include "Data/CREATE_EFFECT_SPINE.h"
 #include "GameCore/FlyEffectManager.h"
 #include "GameCore/MagicSSData.h"
-#include "engine/Call.h"
-#include "engine/Delay.h"
-#include "engine/RemoveSelf.h"
-#include "engine/Sequence.h"
-#include "engine/SkeletonAnimation.h"
+#include "engine/actions/Call.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Sequence.h"
+#include "engine/media/SkeletonAnimation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 class Action;

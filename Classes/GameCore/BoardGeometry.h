@@ -8,7 +8,7 @@
 
 #include "Data/BoardSize.h"
 #include "Data/twoInt.h"
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 // The screen the board is laid out on, in design units.
 inline constexpr eng::Size kDesignScreenSize{750, 1334};

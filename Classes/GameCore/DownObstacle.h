@@ -4,7 +4,7 @@
 // removal value of the piece on it, not when it is hit.
 
 #include "GameCore/BoardCodes.h"
-#include "engine/Sprite.h"
+#include "engine/core/Sprite.h"
 
 namespace eng {
 class Action;

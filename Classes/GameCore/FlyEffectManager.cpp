@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "GameCore/boardPictureTable.h"
-#include "engine/BezierBy.h"
-#include "engine/Call.h"
-#include "engine/Log.h"
-#include "engine/MoveTo.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Random.h"
-#include "engine/ScaleTo.h"
-#include "engine/Sequence.h"
+#include "engine/actions/BezierBy.h"
+#include "engine/actions/Call.h"
+#include "engine/core/Log.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/media/ParticleSystem.h"
+#include "engine/core/Random.h"
+#include "engine/actions/ScaleTo.h"
+#include "engine/actions/Sequence.h"
 
 namespace {
 

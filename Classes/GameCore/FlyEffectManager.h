@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/MotionStreak.h"
-#include "engine/Node.h"
-#include "engine/Ref.h"
-#include "engine/Sprite.h"
+#include "engine/core/MotionStreak.h"
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sprite.h"
 
 class FlyEffectManager : public eng::Node {
 public:

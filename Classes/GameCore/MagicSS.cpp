@@ -6,7 +6,7 @@
 #include "GameCore/MagicSSData.h"
 #include "GameCore/SushiSprite.h"
 #include "GameCore/UpObstacle.h"
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "Data/twoInt.h"
 #include "GameCore/BoardGrids.h"
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 class Node;

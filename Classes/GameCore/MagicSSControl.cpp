@@ -8,9 +8,9 @@
 #include "GameCore/aroundBoomSS.h"
 #include "GameCore/boardPictureTable.h"
 #include "GameCore/copyBoomSS.h"
-#include "engine/Call.h"
-#include "engine/Delay.h"
-#include "engine/Sequence.h"
+#include "engine/actions/Call.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/Sequence.h"
 
 namespace {
 

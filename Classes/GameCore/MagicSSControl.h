@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "GameCore/MagicSS.h"
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 class MagicSSControl : public MagicSS, public eng::Node {
 public:

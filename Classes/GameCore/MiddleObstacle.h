@@ -4,7 +4,7 @@
 // code. It takes no hits and never moves.
 
 #include "GameCore/BoardCodes.h"
-#include "engine/Sprite.h"
+#include "engine/core/Sprite.h"
 
 class MiddleObstacle : public eng::Sprite {
 public:

@@ -5,8 +5,8 @@
 #include "GameCore/SushiBgTiles.h"
 #include "GameCore/SushiSprite.h"
 #include "GameCore/UpObstacle.h"
-#include "engine/Director.h"
-#include "engine/Sprite.h"
+#include "engine/core/Director.h"
+#include "engine/core/Sprite.h"
 
 namespace {
 

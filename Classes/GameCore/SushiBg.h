@@ -8,8 +8,8 @@
 #include <array>
 
 #include "GameCore/BoardGrids.h"
-#include "engine/Layer.h"
-#include "engine/Types.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Types.h"
 
 class SushiBg : public eng::Layer {
 public:

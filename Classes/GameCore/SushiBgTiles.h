@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GameCore/BoardGeometry.h"
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 using GroundShape = std::span<const int, kBoardCells>;
 

@@ -6,7 +6,7 @@
 
 #include "GameCore/BoardCodes.h"
 #include "GameCore/BoardGeometry.h"
-#include "engine/Sprite.h"
+#include "engine/core/Sprite.h"
 
 namespace eng {
 class Action;

@@ -7,8 +7,8 @@
 
 #include "GameCore/BoardCodes.h"
 #include "GameCore/BoardGeometry.h"
-#include "engine/Ref.h"
-#include "engine/Sprite.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Sprite.h"
 
 namespace eng {
 class Action;

@@ -3,11 +3,11 @@
 #include "Data/NotificationNames.h"
 #include "GameCore/MagicSSData.h"
 #include "GameCore/SushiSprite.h"
-#include "engine/Call.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Random.h"
-#include "engine/TextObject.h"
+#include "engine/actions/Call.h"
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Random.h"
+#include "engine/core/TextObject.h"
 
 namespace {
 

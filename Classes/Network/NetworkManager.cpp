@@ -8,9 +8,9 @@
 #include "Network/RequestData.h"
 #include "Network/SystemManager.h"
 #include "Network/WaittingLayer.h"
-#include "engine/HttpClient.h"
-#include "engine/Log.h"
-#include "engine/WorkerThreads.h"
+#include "engine/io/HttpClient.h"
+#include "engine/core/Log.h"
+#include "engine/io/WorkerThreads.h"
 
 std::unique_ptr<NetworkManager> NetworkManager::instance_;
 

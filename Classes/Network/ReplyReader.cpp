@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 const ReplyReader::Json* ReplyReader::find(const Json& object, const char* name) {
     if (!object.IsObject()) return nullptr;

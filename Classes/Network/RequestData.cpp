@@ -13,9 +13,9 @@
 #include "Network/ReplyReader.h"
 #include "Network/SystemManager.h"
 #include "Network/WaittingLayer.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "Data/UserData.h"
 #include "Network/RequestData.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

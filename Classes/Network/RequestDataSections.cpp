@@ -14,8 +14,8 @@
 #include "Data/UserData.h"
 #include "Network/ReplyReader.h"
 #include "Network/RequestData.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/core/Log.h"
 
 namespace {
 

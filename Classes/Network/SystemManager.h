@@ -3,7 +3,7 @@
 // successful reply take it away. Main thread only.
 
 #include "Network/WaittingLayer.h"
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 class SystemManager {
 public:

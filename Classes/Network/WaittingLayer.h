@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Layer.h"
+#include "engine/core/Layer.h"
 
 class WaittingLayer : public eng::Layer {
 public:

@@ -1,8 +1,8 @@
 #include "UI/StartLoading.h"
 
-#include "engine/Director.h"
-#include "engine/Label.h"
-#include "engine/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Label.h"
+#include "engine/core/Scene.h"
 
 eng::Scene* StartLoading::createScene() {
     eng::Scene* scene = eng::Scene::create();

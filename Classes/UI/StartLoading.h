@@ -2,7 +2,7 @@
 // The loading screen, the first scene of the game. For now it only shows that the game
 // is loading.
 
-#include "engine/Layer.h"
+#include "engine/core/Layer.h"
 
 namespace eng {
 class Scene;

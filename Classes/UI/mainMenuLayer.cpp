@@ -1,6 +1,6 @@
 #include "UI/mainMenuLayer.h"
 
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
 eng::Scene* mainMenuLayer::createScene() {
     eng::Scene* scene = eng::Scene::create();

@@ -1,7 +1,7 @@
 #pragma once
 // The main menu with the level map. For now an empty screen.
 
-#include "engine/Layer.h"
+#include "engine/core/Layer.h"
 
 namespace eng {
 class Scene;

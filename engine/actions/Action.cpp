@@ -1,11 +1,11 @@
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 #include <algorithm>
 #include <typeinfo>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 

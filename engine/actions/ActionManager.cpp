@@ -1,11 +1,11 @@
-#include "engine/ActionManager.h"
+#include "engine/actions/ActionManager.h"
 
 #include <algorithm>
 
-#include "engine/Action.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/actions/Action.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 

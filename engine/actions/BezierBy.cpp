@@ -1,6 +1,6 @@
-#include "engine/BezierBy.h"
+#include "engine/actions/BezierBy.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

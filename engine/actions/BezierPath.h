@@ -1,7 +1,7 @@
 #pragma once
 // A cubic curve from the origin through two control points to an end point.
 
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/BezierTo.h"
+#include "engine/actions/BezierTo.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

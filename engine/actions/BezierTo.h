@@ -1,8 +1,8 @@
 #pragma once
 // Moves a node along a cubic curve whose control and end points are absolute.
 
-#include "engine/Action.h"
-#include "engine/BezierPath.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/BezierPath.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/Call.h"
+#include "engine/actions/Call.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/Delay.h"
+#include "engine/actions/Delay.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Waits; does nothing else.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

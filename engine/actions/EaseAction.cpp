@@ -1,6 +1,6 @@
-#include "engine/EaseAction.h"
+#include "engine/actions/EaseAction.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

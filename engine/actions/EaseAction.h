@@ -2,7 +2,7 @@
 // Base of the eases: runs an action with its t reshaped by a curve of a given rate.
 // The curves keep t = 0 and t = 1 fixed, so eased actions end where they would.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
-#include "engine/EaseIn.h"
+#include "engine/actions/EaseIn.h"
 
 #include <cmath>
 
-#include "engine/EaseOut.h"
+#include "engine/actions/EaseOut.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Starts slowly: t^rate.
 
-#include "engine/EaseAction.h"
+#include "engine/actions/EaseAction.h"
 
 namespace eng {
 

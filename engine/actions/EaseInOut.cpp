@@ -1,4 +1,4 @@
-#include "engine/EaseInOut.h"
+#include "engine/actions/EaseInOut.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Starts and ends slowly: EaseIn over the first half, EaseOut over the second.
 
-#include "engine/EaseAction.h"
+#include "engine/actions/EaseAction.h"
 
 namespace eng {
 

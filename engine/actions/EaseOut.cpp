@@ -1,8 +1,8 @@
-#include "engine/EaseOut.h"
+#include "engine/actions/EaseOut.h"
 
 #include <cmath>
 
-#include "engine/EaseIn.h"
+#include "engine/actions/EaseIn.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Ends slowly: the mirror of EaseIn, 1 - (1 - t)^rate.
 
-#include "engine/EaseAction.h"
+#include "engine/actions/EaseAction.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/FadeIn.h"
+#include "engine/actions/FadeIn.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/FadeOut.h"
+#include "engine/actions/FadeOut.h"
 
 namespace eng {
 

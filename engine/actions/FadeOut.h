@@ -1,7 +1,7 @@
 #pragma once
 // Fades a node to transparent.
 
-#include "engine/FadeTo.h"
+#include "engine/actions/FadeTo.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
-#include "engine/FadeTo.h"
+#include "engine/actions/FadeTo.h"
 
 #include <cmath>
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

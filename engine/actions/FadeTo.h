@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/Hide.h"
+#include "engine/actions/Hide.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Makes a node invisible.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/MoveBy.h"
+#include "engine/actions/MoveBy.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Moves a node by an offset from where it stands when the action starts.
 
-#include "engine/Action.h"
-#include "engine/Types.h"
+#include "engine/actions/Action.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/MoveTo.h"
+#include "engine/actions/MoveTo.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

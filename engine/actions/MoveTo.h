@@ -1,8 +1,8 @@
 #pragma once
 // Moves a node to a position.
 
-#include "engine/Action.h"
-#include "engine/Types.h"
+#include "engine/actions/Action.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

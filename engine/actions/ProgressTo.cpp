@@ -1,7 +1,7 @@
-#include "engine/ProgressTo.h"
+#include "engine/actions/ProgressTo.h"
 
-#include "engine/Log.h"
-#include "engine/ProgressTimer.h"
+#include "engine/core/Log.h"
+#include "engine/core/ProgressTimer.h"
 
 namespace eng {
 

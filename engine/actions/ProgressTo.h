@@ -1,7 +1,7 @@
 #pragma once
 // Changes a ProgressTimer's percentage to a value; on other nodes it does nothing (logged).
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/RemoveSelf.h"
+#include "engine/actions/RemoveSelf.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

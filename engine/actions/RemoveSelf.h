@@ -1,7 +1,7 @@
 #pragma once
 // Removes its node from the node's parent.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

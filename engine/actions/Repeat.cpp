@@ -1,8 +1,8 @@
-#include "engine/Repeat.h"
+#include "engine/actions/Repeat.h"
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Runs an action a number of times in a row.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

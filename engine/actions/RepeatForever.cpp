@@ -1,6 +1,6 @@
-#include "engine/RepeatForever.h"
+#include "engine/actions/RepeatForever.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

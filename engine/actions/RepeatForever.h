@@ -2,7 +2,7 @@
 // Runs an action again and again until stopped. The next round starts in the tick the
 // previous one ends, as the rounds of a Repeat do; an instant action runs once a tick.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/RotateBy.h"
+#include "engine/actions/RotateBy.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Turns a node by an angle (degrees, clockwise).
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/RotateTo.h"
+#include "engine/actions/RotateTo.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Turns a node to an angle (degrees, clockwise), straight from its current angle.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

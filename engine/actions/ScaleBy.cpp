@@ -1,8 +1,8 @@
-#include "engine/ScaleBy.h"
+#include "engine/actions/ScaleBy.h"
 
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/ScaleTo.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/actions/ScaleTo.h"
 
 namespace eng {
 

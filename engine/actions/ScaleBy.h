@@ -1,7 +1,7 @@
 #pragma once
 // Multiplies a node's scale by given factors.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/ScaleTo.h"
+#include "engine/actions/ScaleTo.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

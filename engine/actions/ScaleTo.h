@@ -1,7 +1,7 @@
 #pragma once
 // Scales a node to given factors.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
-#include "engine/Sequence.h"
+#include "engine/actions/Sequence.h"
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

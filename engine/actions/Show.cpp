@@ -1,6 +1,6 @@
-#include "engine/Show.h"
+#include "engine/actions/Show.h"
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

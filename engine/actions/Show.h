@@ -1,7 +1,7 @@
 #pragma once
 // Makes a node visible.
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "engine/Spawn.h"
+#include "engine/actions/Spawn.h"
 
 #include <algorithm>
 
-#include "engine/Delay.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Sequence.h"
+#include "engine/actions/Delay.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/actions/Sequence.h"
 
 namespace eng {
 

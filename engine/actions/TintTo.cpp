@@ -1,8 +1,8 @@
-#include "engine/TintTo.h"
+#include "engine/actions/TintTo.h"
 
 #include <cmath>
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 namespace {

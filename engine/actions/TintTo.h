@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "engine/Action.h"
-#include "engine/Types.h"
+#include "engine/actions/Action.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/ClippingNode.h"
+#include "engine/core/ClippingNode.h"
 
 namespace eng {
 

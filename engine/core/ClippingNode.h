@@ -3,7 +3,7 @@
 // is retained and enters and leaves the running scene with the clipping node, so its
 // actions and callbacks run. The stencil may also be one of the children.
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

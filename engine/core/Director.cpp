@@ -1,13 +1,13 @@
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ActionManager.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 
 namespace eng {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

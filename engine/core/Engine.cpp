@@ -1,16 +1,16 @@
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/HostBridge.h"
-#include "engine/HttpClient.h"
-#include "engine/KeyValueStore.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Pictures.h"
-#include "engine/Random.h"
-#include "engine/WallClock.h"
+#include "engine/media/AudioEngine.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/HostBridge.h"
+#include "engine/io/HttpClient.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/media/Pictures.h"
+#include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
 
 namespace eng {
 

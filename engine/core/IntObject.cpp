@@ -1,4 +1,4 @@
-#include "engine/IntObject.h"
+#include "engine/core/IntObject.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 

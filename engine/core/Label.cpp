@@ -1,6 +1,6 @@
-#include "engine/Label.h"
+#include "engine/core/Label.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/Layer.h"
+#include "engine/core/Layer.h"
 
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A full-screen grouping node: as large as the visible area, anchored at its corner.
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

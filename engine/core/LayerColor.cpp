@@ -1,6 +1,6 @@
-#include "engine/LayerColor.h"
+#include "engine/core/LayerColor.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // A layer filled with a colour; its alpha is the node's opacity.
 
-#include "engine/Layer.h"
+#include "engine/core/Layer.h"
 
 namespace eng {
 

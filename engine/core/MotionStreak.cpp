@@ -1,8 +1,8 @@
-#include "engine/MotionStreak.h"
+#include "engine/core/MotionStreak.h"
 
 #include <algorithm>
 
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 namespace eng {
 

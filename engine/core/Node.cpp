@@ -1,17 +1,17 @@
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "engine/Action.h"
-#include "engine/ActionManager.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Scene.h"
-#include "engine/Scheduler.h"
+#include "engine/actions/Action.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
 
 namespace eng {
 

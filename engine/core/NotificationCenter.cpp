@@ -1,9 +1,9 @@
-#include "engine/NotificationCenter.h"
+#include "engine/core/NotificationCenter.h"
 
 #include <algorithm>
 
-#include "engine/Log.h"
-#include "engine/Ref.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 

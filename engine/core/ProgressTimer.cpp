@@ -1,8 +1,8 @@
-#include "engine/ProgressTimer.h"
+#include "engine/core/ProgressTimer.h"
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

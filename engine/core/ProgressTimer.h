@@ -2,8 +2,8 @@
 // Shows a sprite cut to a percentage, as a sweep (radial) or a bar. Nothing is drawn;
 // the timer keeps its settings. Its size is the sprite's; anchored at its centre.
 
-#include "engine/Node.h"
-#include "engine/Sprite.h"
+#include "engine/core/Node.h"
+#include "engine/core/Sprite.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {

@@ -1,6 +1,6 @@
-#include "engine/Scene.h"
+#include "engine/core/Scene.h"
 
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Root of a tree the director runs; as large as the visible area.
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
-#include "engine/Scheduler.h"
+#include "engine/core/Scheduler.h"
 
 #include <algorithm>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
-#include "engine/Sprite.h"
+#include "engine/core/Sprite.h"
 
-#include "engine/Log.h"
-#include "engine/Pictures.h"
+#include "engine/core/Log.h"
+#include "engine/media/Pictures.h"
 
 namespace eng {
 

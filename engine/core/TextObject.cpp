@@ -1,4 +1,4 @@
-#include "engine/TextObject.h"
+#include "engine/core/TextObject.h"
 
 namespace eng {
 

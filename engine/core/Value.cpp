@@ -1,4 +1,4 @@
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 #include <charconv>
 #include <cmath>

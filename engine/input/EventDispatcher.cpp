@@ -1,13 +1,13 @@
-#include "engine/EventDispatcher.h"
+#include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "engine/Director.h"
-#include "engine/Event.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/input/Event.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 namespace {

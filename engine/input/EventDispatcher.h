@@ -14,12 +14,12 @@
 #include <map>
 #include <vector>
 
-#include "engine/EventListener.h"
-#include "engine/KeyboardListener.h"
-#include "engine/Ref.h"
-#include "engine/Touch.h"
-#include "engine/TouchListener.h"
-#include "engine/Types.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/KeyboardListener.h"
+#include "engine/core/Ref.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 // Base of the touch and keyboard listeners. A listener is registered with the event
 // dispatcher for an owner node and takes part only while that node is running.
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace eng {
 

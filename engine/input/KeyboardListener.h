@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "engine/EventListener.h"
+#include "engine/input/EventListener.h"
 
 namespace eng {
 

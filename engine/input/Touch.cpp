@@ -1,4 +1,4 @@
-#include "engine/Touch.h"
+#include "engine/input/Touch.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 #pragma once
 // One finger on the screen. Locations are in design (world) coordinates.
 
-#include "engine/Ref.h"
-#include "engine/Types.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

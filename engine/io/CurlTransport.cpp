@@ -1,4 +1,4 @@
-#include "engine/CurlTransport.h"
+#include "engine/io/CurlTransport.h"
 
 #include <curl/curl.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {

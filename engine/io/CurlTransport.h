@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/HttpTransport.h"
+#include "engine/io/HttpTransport.h"
 
 namespace eng {
 

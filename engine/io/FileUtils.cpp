@@ -1,4 +1,4 @@
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace fs = std::filesystem;

@@ -1,10 +1,10 @@
-#include "engine/HostBridge.h"
+#include "engine/io/HostBridge.h"
 
 #include <optional>
 #include <string_view>
 #include <utility>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {

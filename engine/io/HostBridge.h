@@ -15,8 +15,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/HostArg.h"
-#include "engine/HostCall.h"
+#include "engine/io/HostArg.h"
+#include "engine/io/HostCall.h"
 
 namespace eng {
 

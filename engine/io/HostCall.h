@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/HostArg.h"
+#include "engine/io/HostArg.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "engine/HttpClient.h"
+#include "engine/io/HttpClient.h"
 
 #include <utility>
 
-#include "engine/CurlTransport.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/WorkerThreads.h"
+#include "engine/io/CurlTransport.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/io/WorkerThreads.h"
 
 namespace eng {
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/HttpRequest.h"
-#include "engine/HttpResponse.h"
-#include "engine/HttpTransport.h"
+#include "engine/io/HttpRequest.h"
+#include "engine/io/HttpResponse.h"
+#include "engine/io/HttpTransport.h"
 
 namespace eng {
 

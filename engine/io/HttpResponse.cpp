@@ -1,4 +1,4 @@
-#include "engine/HttpResponse.h"
+#include "engine/io/HttpResponse.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/HttpRequest.h"
+#include "engine/io/HttpRequest.h"
 
 namespace eng {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/HttpRequest.h"
-#include "engine/HttpResponse.h"
+#include "engine/io/HttpRequest.h"
+#include "engine/io/HttpResponse.h"
 
 namespace eng {
 

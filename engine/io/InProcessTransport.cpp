@@ -1,8 +1,8 @@
-#include "engine/InProcessTransport.h"
+#include "engine/io/InProcessTransport.h"
 
 #include <utility>
 
-#include "engine/Director.h"
+#include "engine/core/Director.h"
 
 namespace eng {
 namespace {

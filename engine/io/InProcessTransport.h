@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/HttpTransport.h"
+#include "engine/io/HttpTransport.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/KeyValueStore.h"
+#include "engine/io/KeyValueStore.h"
 
 #include <cfloat>
 #include <charconv>
@@ -13,8 +13,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 // File format: one JSON object, key -> {"<type>": value}, the type one of "bool", "int",
 // "float", "double", "string". Numbers are written in their shortest round-trip form and

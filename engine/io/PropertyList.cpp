@@ -1,10 +1,10 @@
-#include "engine/PropertyList.h"
+#include "engine/io/PropertyList.h"
 
 #include <charconv>
 #include <cstdint>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Value.h"
+#include "engine/core/Value.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/WorkerThreads.h"
+#include "engine/io/WorkerThreads.h"
 
 #include <atomic>
 #include <exception>
@@ -8,7 +8,7 @@
 #include <thread>
 #include <utility>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/AudioEngine.h"
+#include "engine/media/AudioEngine.h"
 
 #include <algorithm>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/AudioCall.h"
+#include "engine/media/AudioCall.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "engine/ParticleSystem.h"
+#include "engine/media/ParticleSystem.h"
 
 #include <cmath>
 #include <limits>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/PropertyList.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/io/PropertyList.h"
 
 namespace eng {
 namespace {

@@ -19,7 +19,7 @@
 #include <deque>
 #include <string>
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/Pictures.h"
+#include "engine/media/Pictures.h"
 
 #include <array>
 #include <cstdint>
@@ -8,8 +8,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {

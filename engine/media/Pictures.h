@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "engine/SkeletonAnimation.h"
+#include "engine/media/SkeletonAnimation.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {

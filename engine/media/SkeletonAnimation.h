@@ -27,9 +27,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/SkeletonData.h"
-#include "engine/TrackEntry.h"
+#include "engine/core/Node.h"
+#include "engine/media/SkeletonData.h"
+#include "engine/media/TrackEntry.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "engine/SkeletonData.h"
+#include "engine/media/SkeletonData.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 namespace {

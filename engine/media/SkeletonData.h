@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/Ref.h"
-#include "engine/SkeletonData.h"
+#include "engine/core/Ref.h"
+#include "engine/media/SkeletonData.h"
 
 namespace eng {
 

@@ -1,13 +1,13 @@
-#include "engine/VideoPlayer.h"
+#include "engine/media/VideoPlayer.h"
 
 #include <cmath>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/core/Director.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

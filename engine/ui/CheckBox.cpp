@@ -1,7 +1,7 @@
 #include "engine/ui/CheckBox.h"
 
-#include "engine/Log.h"
-#include "engine/Pictures.h"
+#include "engine/core/Log.h"
+#include "engine/media/Pictures.h"
 
 namespace eng::ui {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Node.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
 
 namespace eng::ui {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Pictures.h"
+#include "engine/core/Log.h"
+#include "engine/media/Pictures.h"
 
 namespace eng::ui {
 

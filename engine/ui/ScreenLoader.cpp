@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
+#include "engine/core/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/ImageView.h"

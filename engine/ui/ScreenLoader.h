@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 #include "engine/ui/Timeline.h"
 
 namespace eng::ui {

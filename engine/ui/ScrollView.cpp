@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/MoveTo.h"
-#include "engine/Touch.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/input/Touch.h"
 
 namespace eng::ui {
 

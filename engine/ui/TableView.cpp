@@ -1,12 +1,12 @@
-#include "engine/TableView.h"
+#include "engine/ui/TableView.h"
 
 #include <algorithm>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/Touch.h"
-#include "engine/TouchListener.h"
+#include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/core/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
 #include "engine/ui/Widget.h"
 
 namespace eng {

@@ -18,11 +18,11 @@
 #include <map>
 #include <vector>
 
-#include "engine/Node.h"
-#include "engine/TableViewCell.h"
-#include "engine/TableViewDataSource.h"
-#include "engine/TableViewDelegate.h"
-#include "engine/TouchListener.h"
+#include "engine/core/Node.h"
+#include "engine/ui/TableViewCell.h"
+#include "engine/ui/TableViewDataSource.h"
+#include "engine/ui/TableViewDelegate.h"
+#include "engine/input/TouchListener.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "engine/TableViewCell.h"
+#include "engine/ui/TableViewCell.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng {
 

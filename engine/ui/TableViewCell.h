@@ -2,7 +2,7 @@
 // One row of a table view. The table sets its index when it places the cell and clears
 // it (kNoIndex) when the cell goes back to the table's queue for reuse.
 
-#include "engine/Node.h"
+#include "engine/core/Node.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 // What a table view asks of its data source. Sizes are asked per index; the default
 // answer there is the one size of every cell, cellSizeForTable().
 
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng::ui {

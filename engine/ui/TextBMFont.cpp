@@ -1,7 +1,7 @@
 #include "engine/ui/TextBMFont.h"
 
-#include "engine/Label.h"
-#include "engine/Log.h"
+#include "engine/core/Label.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng::ui {

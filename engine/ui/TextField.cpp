@@ -1,7 +1,7 @@
 #include "engine/ui/TextField.h"
 
-#include "engine/Log.h"
-#include "engine/Touch.h"
+#include "engine/core/Log.h"
+#include "engine/input/Touch.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng::ui {

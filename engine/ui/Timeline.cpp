@@ -1,6 +1,6 @@
 #include "engine/ui/Timeline.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace eng::ui {
 

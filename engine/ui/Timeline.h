@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Action.h"
+#include "engine/actions/Action.h"
 
 namespace eng::ui {
 

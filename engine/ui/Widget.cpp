@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/TableView.h"
-#include "engine/Touch.h"
-#include "engine/TouchListener.h"
+#include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/core/Log.h"
+#include "engine/ui/TableView.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
 #include "engine/ui/ScrollView.h"
 
 namespace eng::ui {

@@ -15,8 +15,8 @@
 
 #include <functional>
 
-#include "engine/Node.h"
-#include "engine/Types.h"
+#include "engine/core/Node.h"
+#include "engine/core/Types.h"
 
 namespace eng {
 class Touch;

@@ -9,7 +9,7 @@
 #include "GameCore/BoardGeometry.h"
 #include "GameCore/BoardSounds.h"
 #include "GameCore/boardPictureTable.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "GameCore/MiddleObstacle.h"
 #include "GameCore/SushiSprite.h"
 #include "GameCore/UpObstacle.h"
-#include "engine/AudioEngine.h"
-#include "engine/Layer.h"
-#include "engine/Random.h"
-#include "engine/SkeletonAnimation.h"
+#include "engine/media/AudioEngine.h"
+#include "engine/core/Layer.h"
+#include "engine/core/Random.h"
+#include "engine/media/SkeletonAnimation.h"
 #include "support/GameTest.h"
 
 // Cells print as (row, column) in failure messages.

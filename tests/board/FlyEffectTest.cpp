@@ -7,9 +7,9 @@
 
 #include "BoardFixture.h"
 #include "GameCore/FlyEffectManager.h"
-#include "engine/Call.h"
-#include "engine/MotionStreak.h"
-#include "engine/ParticleSystem.h"
+#include "engine/actions/Call.h"
+#include "engine/core/MotionStreak.h"
+#include "engine/media/ParticleSystem.h"
 
 namespace {
 

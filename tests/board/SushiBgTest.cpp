@@ -8,7 +8,7 @@
 
 #include "BoardFixture.h"
 #include "GameCore/SushiBg.h"
-#include "engine/Sprite.h"
+#include "engine/core/Sprite.h"
 
 namespace eng {
 static void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }

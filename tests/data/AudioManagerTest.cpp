@@ -7,8 +7,8 @@
 #include "Data/AppDelegate.h"
 #include "Data/AudioManager.h"
 #include "Data/UserData.h"
-#include "engine/AudioEngine.h"
-#include "engine/KeyValueStore.h"
+#include "engine/media/AudioEngine.h"
+#include "engine/io/KeyValueStore.h"
 #include "support/GameTest.h"
 
 namespace {

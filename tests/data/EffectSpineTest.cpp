@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Data/CREATE_EFFECT_SPINE.h"
-#include "engine/SkeletonAnimation.h"
+#include "engine/media/SkeletonAnimation.h"
 #include "support/GameTest.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "Data/ParseData.h"
 #include "Data/UserData.h"
-#include "engine/WallClock.h"
+#include "engine/core/WallClock.h"
 #include "support/GameTest.h"
 
 namespace {

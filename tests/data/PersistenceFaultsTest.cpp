@@ -11,7 +11,7 @@
 #include "Data/SaveLoadData.h"
 #include "Network/RequestData.h"
 #include "PersistenceFixture.h"
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "support/NotificationRecorder.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "Data/LoadingSaveData.h"
 #include "Data/SQLManager.h"
 #include "Data/UserData.h"
-#include "engine/KeyValueStore.h"
-#include "engine/WallClock.h"
+#include "engine/io/KeyValueStore.h"
+#include "engine/core/WallClock.h"
 #include "support/GameTest.h"
 
 namespace persistence {

@@ -7,7 +7,7 @@
 #include "Data/UserData.h"
 #include "Data/XmlManage.h"
 #include "Data/parserCsv.h"
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"
 

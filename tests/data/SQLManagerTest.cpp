@@ -9,7 +9,7 @@
 #include "Data/LoadingSaveData.h"
 #include "Data/SQLManager.h"
 #include "PersistenceFixture.h"
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 namespace {
 

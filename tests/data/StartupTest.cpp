@@ -11,8 +11,8 @@
 #include "Data/HostSettings.h"
 #include "Data/UserData.h"
 #include "UI/StartLoading.h"
-#include "engine/AudioEngine.h"
-#include "engine/FileUtils.h"
+#include "engine/media/AudioEngine.h"
+#include "engine/io/FileUtils.h"
 #include "support/GameTest.h"
 #include "support/TempDir.h"
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "Data/UserData.h"
-#include "engine/Layer.h"
-#include "engine/WallClock.h"
+#include "engine/core/Layer.h"
+#include "engine/core/WallClock.h"
 #include "support/GameTest.h"
 
 namespace {

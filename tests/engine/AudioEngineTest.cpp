@@ -1,4 +1,4 @@
-#include "engine/AudioEngine.h"
+#include "engine/media/AudioEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/NotificationCenter.h"
-#include "engine/Scene.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Scene.h"
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -1,11 +1,11 @@
-#include "engine/FileUtils.h"
+#include "engine/io/FileUtils.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "ServiceTestSupport.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 using eng::FileUtils;
 using servicetest::LogCapture;

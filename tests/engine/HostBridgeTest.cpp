@@ -1,11 +1,11 @@
-#include "engine/HostBridge.h"
+#include "engine/io/HostBridge.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "support/LogCapture.h"
 
 using eng::HostArg;

@@ -1,4 +1,4 @@
-#include "engine/HttpClient.h"
+#include "engine/io/HttpClient.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -18,12 +18,12 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/InProcessTransport.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Ref.h"
-#include "engine/WorkerThreads.h"
+#include "engine/core/Director.h"
+#include "engine/io/InProcessTransport.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Ref.h"
+#include "engine/io/WorkerThreads.h"
 #include "support/LogCapture.h"
 
 using eng::HttpClient;

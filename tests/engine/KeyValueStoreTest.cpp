@@ -1,4 +1,4 @@
-#include "engine/KeyValueStore.h"
+#include "engine/io/KeyValueStore.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <variant>
 
 #include "ServiceTestSupport.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 using eng::FileUtils;
 using eng::KeyValueStore;

@@ -1,8 +1,8 @@
 // Named notifications: order, duplicates, snapshot safety and the carried objects.
 #include "EngineFixture.h"
-#include "engine/IntObject.h"
-#include "engine/NotificationCenter.h"
-#include "engine/TextObject.h"
+#include "engine/core/IntObject.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/TextObject.h"
 
 using eng::NotificationCenter;
 using eng::Ref;

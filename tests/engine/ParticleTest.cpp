@@ -1,5 +1,5 @@
 // Particle systems read from property lists, run on the fixed-step clock.
-#include "engine/ParticleSystem.h"
+#include "engine/media/ParticleSystem.h"
 
 #include <gtest/gtest.h>
 

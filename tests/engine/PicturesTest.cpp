@@ -1,10 +1,10 @@
-#include "engine/Pictures.h"
+#include "engine/media/Pictures.h"
 
 #include <gtest/gtest.h>
 
 #include "ServiceTestSupport.h"
-#include "engine/FileUtils.h"
-#include "engine/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/core/Log.h"
 
 using eng::FileUtils;
 using eng::Pictures;

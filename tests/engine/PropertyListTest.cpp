@@ -1,5 +1,5 @@
 // XML property lists and the values they hold.
-#include "engine/PropertyList.h"
+#include "engine/io/PropertyList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 using eng::Random;
 

@@ -1,15 +1,15 @@
 // Skeletal animations on the fixed-step clock: tracks, queueing, listeners and bad files.
-#include "engine/SkeletonAnimation.h"
+#include "engine/media/SkeletonAnimation.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/Call.h"
-#include "engine/Delay.h"
-#include "engine/RemoveSelf.h"
-#include "engine/Sequence.h"
+#include "engine/actions/Call.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/RemoveSelf.h"
+#include "engine/actions/Sequence.h"
 #include "support/GameTest.h"
 
 using eng::SkeletonAnimation;

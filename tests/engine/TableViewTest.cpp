@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "UiTestSupport.h"
-#include "engine/Layer.h"
-#include "engine/TableView.h"
+#include "engine/core/Layer.h"
+#include "engine/ui/TableView.h"
 #include "engine/ui/Button.h"
 
 using eng::Size;

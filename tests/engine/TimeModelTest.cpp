@@ -3,11 +3,11 @@
 #include <thread>
 
 #include "EngineFixture.h"
-#include "engine/ActionManager.h"
-#include "engine/Call.h"
-#include "engine/MoveTo.h"
-#include "engine/Scheduler.h"
-#include "engine/Sequence.h"
+#include "engine/actions/ActionManager.h"
+#include "engine/actions/Call.h"
+#include "engine/actions/MoveTo.h"
+#include "engine/core/Scheduler.h"
+#include "engine/actions/Sequence.h"
 
 using eng::Director;
 using eng::Node;

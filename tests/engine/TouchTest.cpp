@@ -2,11 +2,11 @@
 #include <array>
 
 #include "EngineFixture.h"
-#include "engine/Event.h"
-#include "engine/EventDispatcher.h"
-#include "engine/KeyboardListener.h"
-#include "engine/Touch.h"
-#include "engine/TouchListener.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/KeyboardListener.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
 
 using eng::Node;
 using eng::Vec2;

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Node.h"
-#include "engine/Touch.h"
-#include "engine/TouchListener.h"
+#include "engine/input/Event.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/core/Node.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
 #include "support/GameTest.h"
 
 class UiTest : public testsupport::GameTest {

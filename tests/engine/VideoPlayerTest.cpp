@@ -1,5 +1,5 @@
 // The headless video player: its states and events on the fixed-step clock.
-#include "engine/VideoPlayer.h"
+#include "engine/media/VideoPlayer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "engine/WallClock.h"
+#include "engine/core/WallClock.h"
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 using eng::WallClock;
 

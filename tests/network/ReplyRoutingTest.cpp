@@ -5,7 +5,7 @@
 
 #include "Data/NotificationNames.h"
 #include "NetworkTest.h"
-#include "engine/NotificationCenter.h"
+#include "engine/core/NotificationCenter.h"
 #include "server/SignedForm.h"
 #include "support/NotificationRecorder.h"
 

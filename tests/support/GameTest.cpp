@@ -9,9 +9,9 @@
 #include "GameCore/MagicSSData.h"
 #include "Network/NetworkManager.h"
 #include "Network/RequestData.h"
-#include "engine/AudioEngine.h"
-#include "engine/EventDispatcher.h"
-#include "engine/HostBridge.h"
+#include "engine/media/AudioEngine.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/io/HostBridge.h"
 #include "engine/ui/Widget.h"
 
 namespace testsupport {

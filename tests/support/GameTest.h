@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/Engine.h"
-#include "engine/Scene.h"
-#include "engine/Types.h"
+#include "engine/core/Director.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Types.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 

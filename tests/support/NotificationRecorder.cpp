@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/IntObject.h"
-#include "engine/NotificationCenter.h"
-#include "engine/TextObject.h"
+#include "engine/core/IntObject.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/TextObject.h"
 
 namespace testsupport {
 
