@@ -21,6 +21,7 @@
 #include "Data/UserData.h"
 #include "Network/NetworkManager.h"
 #include "Network/RequestData.h"
+#include "Network/Sdk_MiDaS.h"
 #include "engine/media/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Engine.h"
@@ -199,6 +200,8 @@ int main(int argc, char** argv) {
     settings.writablePath = host.writableDir();
     settings.seed = std::random_device()();
     eng::startEngine(settings);
+    // This host offers every method the game calls; they are recorded and summed up at the end.
+    Sdk_MiDaS::registerHostMethods();
 
     usageReportAttach(nullptr);
     AppDelegate app;
