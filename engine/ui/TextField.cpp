@@ -1,7 +1,10 @@
 #include "engine/ui/TextField.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng::ui {
@@ -9,6 +12,10 @@ namespace eng::ui {
 TextField* TextField::create(const std::string& placeholder, const std::string& font, float size) {
     return eng::create<TextField>(placeholder, font, size);
 }
+
+// Out of line: the handle needs the complete listener type.
+TextField::TextField() = default;
+TextField::~TextField() = default;
 
 bool TextField::init() {
     if (!Widget::init()) return false;
@@ -68,6 +75,15 @@ void TextField::setFontSize(float size) {
 bool TextField::attachWithIME() {
     if (attached_) return true;
     attached_ = true;
+    if (!watcher_) {
+        watcher_ = TouchListener::create();
+        watcher_->setObserveOnly(true);
+        watcher_->onTouchBegan = [this](Touch* touch, Event*) {
+            if (!hitTest(touch->getLocation())) detachWithIME();
+            return false;
+        };
+    }
+    if (!watcher_->isRegistered()) Director::instance().getEventDispatcher().addListener(watcher_.get(), this);
     emit(EventType::AttachWithIME);
     return true;
 }
@@ -75,6 +91,7 @@ bool TextField::attachWithIME() {
 void TextField::detachWithIME() {
     if (!attached_) return;
     attached_ = false;
+    Director::instance().getEventDispatcher().removeListener(watcher_.get());
     emit(EventType::DetachWithIME);
 }
 
@@ -102,12 +119,6 @@ void TextField::deleteBackward() {
     text_ = utf8DropLast(text_);
     adaptSize();
     emit(EventType::DeleteBackward);
-}
-
-bool TextField::onTouchBegan(Touch* touch) {
-    if (Widget::onTouchBegan(touch)) return true;
-    if (attached_ && !hitTest(touch->getLocation())) detachWithIME();
-    return false;
 }
 
 void TextField::onClicked() {
