@@ -1,5 +1,7 @@
 #include "engine/ui/TextField.h"
 
+#include <utility>
+
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -73,8 +75,7 @@ void TextField::setFontSize(float size) {
 }
 
 bool TextField::attachWithIME() {
-    if (attached_) return true;
-    attached_ = true;
+    const bool wasAttached = std::exchange(attached_, true);
     if (!watcher_) {
         watcher_ = TouchListener::create();
         watcher_->setObserveOnly(true);
@@ -83,8 +84,9 @@ bool TextField::attachWithIME() {
             return false;
         };
     }
+    // A director reset forgets every listener; an attached field that outlives it watches again.
     if (!watcher_->isRegistered()) Director::instance().getEventDispatcher().addListener(watcher_.get(), this);
-    emit(EventType::AttachWithIME);
+    if (!wasAttached) emit(EventType::AttachWithIME);
     return true;
 }
 
