@@ -419,7 +419,7 @@ void PlayLayer::initTableArray(eng::Ref* source) {
     eng::NotificationCenter::instance().post(Notify::cmd_resetstep);
     if (auto* editorNode = dynamic_cast<eng::Node*>(source)) editorNode->removeFromParent(true);
 
-    clipper->removeChildByTag(kGroundTag, true);
+    if (clipper->getChildByTag(kGroundTag)) clipper->removeChildByTag(kGroundTag, true);
     if (SushiBg* ground = SushiBg::create(pieces, upObstacles)) {
         clipper->setStencil(ground);
         ground->setPosition(0, 0);

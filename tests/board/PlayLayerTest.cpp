@@ -112,6 +112,7 @@ TEST_F(PlayLayerTest, BuildAppliesTheFourTables) {
     EXPECT_EQ(user()->dropWandouNum, 2);
     EXPECT_EQ(posts.count(Notify::cmd_resetstep), 1u);
     EXPECT_FALSE(posts.posts()[0].hasObject);
+    EXPECT_FALSE(logged("no child with tag"));
 
     // Every kept node sits on the board layer in its cell, the grid agreeing with the node.
     for (int k = 0; k < kBoardCells; ++k) {
