@@ -266,21 +266,25 @@ UpObstacle* PlayLayer::obcOfPoint(const eng::Vec2* point) const { return element
 
 // ---- default board ----
 
+namespace {
+
+// A default node of the element's class in every cell, at the cell centre with its class's z.
+template <class Element>
+void fillDefaults(std::array<Element*, kBoardCells>& grid, const PlayLayer& layer) {
+    for (int k = 0; k < kBoardCells; ++k) {
+        const twoInt cell = cellOfIndex(k);
+        Element* element = Element::create(cell.row, cell.col);
+        element->setPosition(layer.positionOfItem(cell.row, cell.col));
+        layer.boardLayer->addChild(element);
+        grid[static_cast<size_t>(k)] = element;
+    }
+}
+
+}  // namespace
+
 void PlayLayer::initObstaclArr() {
-    for (int k = 0; k < kBoardCells; ++k) {
-        const twoInt cell = cellOfIndex(k);
-        UpObstacle* up = UpObstacle::create(cell.row, cell.col);
-        up->setPosition(positionOfItem(cell.row, cell.col));
-        boardLayer->addChild(up);
-        upObstacles[static_cast<size_t>(k)] = up;
-    }
-    for (int k = 0; k < kBoardCells; ++k) {
-        const twoInt cell = cellOfIndex(k);
-        DownObstacle* ice = DownObstacle::create(cell.row, cell.col);
-        ice->setPosition(positionOfItem(cell.row, cell.col));
-        boardLayer->addChild(ice);
-        downObstacles[static_cast<size_t>(k)] = ice;
-    }
+    fillDefaults(upObstacles, *this);
+    fillDefaults(downObstacles, *this);
     // Edges drop in from half a screen above their cell.
     const double screenHeight = eng::Director::instance().getWinSize().height;
     for (int k = 0; k < kBoardCells; ++k) {
@@ -314,20 +318,29 @@ void PlayLayer::initMatrix() {
 
 namespace {
 
-// The node in a slot, or a new one at the cell centre on the board layer at `z`; -1 takes
-// the node off the board.
-template <class Element, class Make>
-Element* takeOrMake(Element*& slot, int code, eng::Node* boardLayer, int z, Make make) {
-    if (code == -1) {
-        if (slot) slot->removeFromParent(true);
-        slot = nullptr;
-        return nullptr;
+// Applies a table to one grid, cells in index order: -1 takes the node off the board; any
+// other code goes to `apply` with the node in the slot, or with a new one made at the cell
+// centre and added to the board layer at `z` (`made` tells which).
+template <class Element, class Apply>
+void applyTable(std::array<Element*, kBoardCells>& grid, const std::array<int, kBoardCells>& codes,
+                const PlayLayer& layer, int z, Apply apply) {
+    for (int k = 0; k < kBoardCells; ++k) {
+        const twoInt cell = cellOfIndex(k);
+        const auto i = static_cast<size_t>(k);
+        Element*& slot = grid[i];
+        if (codes[i] == -1) {
+            if (slot) slot->removeFromParent(true);
+            slot = nullptr;
+            continue;
+        }
+        const bool made = !slot;
+        if (made) {
+            slot = Element::create(cell.row, cell.col);
+            slot->setPosition(layer.positionOfItem(cell.row, cell.col));
+            layer.boardLayer->addChild(slot, z);
+        }
+        apply(slot, cell, made);
     }
-    if (!slot) {
-        slot = make();
-        boardLayer->addChild(slot, z);
-    }
-    return slot;
 }
 
 }  // namespace
@@ -340,66 +353,42 @@ void PlayLayer::initTableArray(eng::Ref* source) {
     }
     effectLayer->removeAllChildren();
 
-    const UserData* user = UserData::getInstance();
+    UserData* user = UserData::getInstance();
     std::array<int, kBoardCells> pieceCodes = editor ? editor->pieceTable() : user->tableTable;
     const std::array<int, kBoardCells> iceCodes = editor ? editor->iceTable() : user->downTable;
     const std::array<int, kBoardCells> upCodes = editor ? editor->upTable() : user->upTable;
     const std::array<midcell, kBoardCells> edgeCodes = editor ? editor->edgeTable() : user->midTable;
 
+    applyTable(upObstacles, upCodes, *this, kBuiltUpZ,
+               [&](UpObstacle* up, twoInt cell, bool) { up->setImgIndex(upCodes[static_cast<size_t>(cellIndex(cell))]); });
+    applyTable(downObstacles, iceCodes, *this, kBuiltIceZ, [&](DownObstacle* ice, twoInt cell, bool) {
+        ice->setImgIndex(iceCodes[static_cast<size_t>(cellIndex(cell))]);
+    });
+    // Edges: two slots a cell, the upper edge first.
     for (int k = 0; k < kBoardCells; ++k) {
         const twoInt cell = cellOfIndex(k);
         const auto i = static_cast<size_t>(k);
-        const eng::Vec2 centre = positionOfItem(cell.row, cell.col);
-        auto makeUp = [&] {
-            UpObstacle* up = UpObstacle::create(cell.row, cell.col);
-            up->setPosition(centre);
-            return up;
-        };
-        if (UpObstacle* up = takeOrMake(upObstacles[i], upCodes[i], boardLayer, kBuiltUpZ, makeUp)) {
-            up->setImgIndex(upCodes[i]);
-        }
-    }
-    for (int k = 0; k < kBoardCells; ++k) {
-        const twoInt cell = cellOfIndex(k);
-        const auto i = static_cast<size_t>(k);
-        const eng::Vec2 centre = positionOfItem(cell.row, cell.col);
-        auto makeIce = [&] {
-            DownObstacle* ice = DownObstacle::create(cell.row, cell.col);
-            ice->setPosition(centre);
-            return ice;
-        };
-        if (DownObstacle* ice = takeOrMake(downObstacles[i], iceCodes[i], boardLayer, kBuiltIceZ, makeIce)) {
-            ice->setImgIndex(iceCodes[i]);
-        }
-    }
-    for (int k = 0; k < kBoardCells; ++k) {
-        const twoInt cell = cellOfIndex(k);
-        const auto i = static_cast<size_t>(k);
-        const eng::Vec2 centre = positionOfItem(cell.row, cell.col);
         const int codes[2] = {edgeCodes[i].upEdge, edgeCodes[i].leftEdge};
         for (size_t slot = 0; slot < 2; ++slot) {
-            auto makeEdge = [&] { return MiddleObstacle::create(cell.row, cell.col); };
-            if (MiddleObstacle* edge =
-                    takeOrMake(middleObstacles[i][slot], codes[slot], boardLayer, kBuiltEdgeZ, makeEdge)) {
-                edge->setPosition(centre);
-                edge->setImgIndex(codes[slot]);
+            MiddleObstacle*& edge = middleObstacles[i][slot];
+            if (codes[slot] == -1) {
+                if (edge) edge->removeFromParent(true);
+                edge = nullptr;
+                continue;
             }
+            if (!edge) {
+                edge = MiddleObstacle::create(cell.row, cell.col);
+                boardLayer->addChild(edge, kBuiltEdgeZ);
+            }
+            edge->setPosition(positionOfItem(cell.row, cell.col));
+            edge->setImgIndex(codes[slot]);
         }
     }
 
-    UserData::getInstance()->dropWandouNum = 0;
-    for (int k = 0; k < kBoardCells; ++k) {
-        const twoInt cell = cellOfIndex(k);
-        const auto i = static_cast<size_t>(k);
-        const eng::Vec2 centre = positionOfItem(cell.row, cell.col);
-        auto makePiece = [&] {
-            SushiSprite* piece = SushiSprite::create(cell.row, cell.col);
-            piece->setCellVec(toCellPoint(cell));
-            piece->setPosition(centre);
-            return piece;
-        };
-        SushiSprite* piece = takeOrMake(pieces[i], pieceCodes[i], boardLayer, 0, makePiece);
-        if (!piece) continue;
+    user->dropWandouNum = 0;
+    applyTable(pieces, pieceCodes, *this, 0, [&](SushiSprite* piece, twoInt cell, bool made) {
+        const auto i = static_cast<size_t>(cellIndex(cell));
+        if (made) piece->setCellVec(toCellPoint(cell));
         if (pieceCodes[i] == pieceRandom) {
             const int colour = getImageSushi(pieceCodes, cell.row, cell.col);
             piece->setImgIndex(colour);
@@ -407,8 +396,8 @@ void PlayLayer::initTableArray(eng::Ref* source) {
         } else {
             piece->setImgIndex(pieceCodes[i]);
         }
-        if (piece->getDisplayMode() == displayPea) ++UserData::getInstance()->dropWandouNum;
-    }
+        if (piece->getDisplayMode() == displayPea) ++user->dropWandouNum;
+    });
 
     for (int k = 0; k < kBoardCells; ++k) {
         const twoInt cell = cellOfIndex(k);
@@ -555,24 +544,27 @@ void PlayLayer::startPlay() {
 
 // ---- level-design hooks ----
 
+namespace {
+
+// A level tool over the battle at (0, 0); the hint stops while it shows.
+eng::Node* openTool(PlayLayer& layer, const std::string& name) {
+    if (layer.hintTimerOn) layer.tipScheduleControl();
+    eng::Node* tool = ScreenFactory::instance().create(name);
+    if (!tool) return nullptr;
+    tool->setPosition(0, 0);
+    layer.addChild(tool, PlayLayer::kToolZ);
+    return tool;
+}
+
+}  // namespace
+
 void PlayLayer::createTestLayer() {
-    if (hintTimerOn) tipScheduleControl();
-    eng::Node* editor = ScreenFactory::instance().create("ZzTestLayer");
-    if (!editor) return;
-    editor->setPosition(0, 0);
-    addChild(editor, kToolZ);
-    if (auto* tables = dynamic_cast<BoardTablesSource*>(editor)) {
+    if (auto* tables = dynamic_cast<BoardTablesSource*>(openTool(*this, "ZzTestLayer"))) {
         tables->setCellArray0(downObstacles, pieces, upObstacles, middleObstacles);
     }
 }
 
-void PlayLayer::createCGKLayer() {
-    if (hintTimerOn) tipScheduleControl();
-    eng::Node* chooser = ScreenFactory::instance().create("GKTestLayer");
-    if (!chooser) return;
-    chooser->setPosition(0, 0);
-    addChild(chooser, kToolZ);
-}
+void PlayLayer::createCGKLayer() { openTool(*this, "GKTestLayer"); }
 
 void PlayLayer::updateReselectLevelback(eng::Ref* text) {
     const std::string* typed = eng::textOf(text);
