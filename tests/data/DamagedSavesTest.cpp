@@ -103,17 +103,9 @@ protected:
         loadAll();
         loader()->getBattleBeadItemJson(1);
         EXPECT_FALSE(user->storedCommonInfoUnreadable);
-        EXPECT_EQ(user->goldNum, 2'000'000'000);
-        EXPECT_EQ(user->cpStateList.size(), 3u);
-        EXPECT_EQ(user->levelConItemList.size(), 3u);
-        EXPECT_EQ(user->enemyInfoList.size(), 3u);
+        persistence::expectSampleLoaded(*user);
         EXPECT_EQ(user->enemyDesList.size(), 2u);
-        EXPECT_EQ(user->itemConfigList.size(), 3u);
-        EXPECT_EQ(user->itemDetailList.size(), 3u);
-        EXPECT_EQ(user->leadCharList.size(), 3u);
-        EXPECT_EQ(user->propShopList.size(), 2u);
         EXPECT_EQ(user->packageShopList.size(), 3u);
-        EXPECT_EQ(user->converInfoList.size(), 2u);
         EXPECT_EQ(persistence::currentBoard(*user), expectedBoard);
     }
 
