@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 
 #include "Data/AppDelegate.h"
 #include "Data/NotificationNames.h"
@@ -33,7 +34,7 @@ public:
         UserData* user = UserData::getInstance();
         auto level = std::make_shared<levelConfigureItem>();
         level->ScoreTable = {2000, 4000, 6000};
-        level->enemyId = "0";
+        level->enemyId = std::to_string(0);  // the first boss of the list
         for (const char* code : {"0", "20", "40", "50"}) level->ConditionTable.push_back({code, "10", 0, false});
         level->ConditionTable[0].progress = 10;
         user->curLevelConfig = level;
