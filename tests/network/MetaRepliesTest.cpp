@@ -279,11 +279,18 @@ TEST_F(MetaRepliesTest, AdministrationRequestsCarryTheirMembersToTheirPaths) {
     requests()->send_levelConfigureLayer("12");
     requests()->sendCommonInfo();
     handedOver();
-    const auto requestsSeen = seen.seen();
-    ASSERT_EQ(requestsSeen.size(), 3u);
-    EXPECT_TRUE(requestsSeen[0].url.ends_with(":2016//admin/update_conquer_config/")) << requestsSeen[0].url;
-    EXPECT_NE(requestsSeen[1].body.find("%22conquer_id%22%3A%2212%22"), std::string::npos);
-    EXPECT_NE(requestsSeen[2].body.find("%22data%22%3A%22%7B"), std::string::npos);
+    // Each request leaves on a worker of its own: they are found by path, not by order.
+    const auto bodyTo = [&](const std::string& end) {
+        for (const auto& request : seen.seen()) {
+            if (request.url.ends_with(end)) return request.body;
+        }
+        ADD_FAILURE() << "nothing sent to " << end;
+        return std::string();
+    };
+    EXPECT_EQ(seen.seen().size(), 3u);
+    bodyTo(":2016//admin/update_conquer_config/");
+    EXPECT_NE(bodyTo("/admin/get_conquer_term_config").find("%22conquer_id%22%3A%2212%22"), std::string::npos);
+    EXPECT_NE(bodyTo("/admin/get_userlv_config").find("%22data%22%3A%22%7B"), std::string::npos);
     // The last code set stays: sendCommonInfo has none of its own.
     EXPECT_EQ(requests()->getcurrentIF(), IF_levelConfigureLayer);
 }
