@@ -144,6 +144,20 @@ void RequestData::sendEnvelope(enum_Interface code, const char* path) {
     sendRequest(request, code, path);
 }
 
+void RequestData::sendMember(enum_Interface code, const char* path, const char* name, int value) {
+    rapidjson::Document request(rapidjson::kObjectType);
+    ParseData::getInstance()->createOther(request, request.GetAllocator());
+    request.AddMember(rapidjson::StringRef(name), value, request.GetAllocator());
+    sendRequest(request, code, path);
+}
+
+void RequestData::sendMember(enum_Interface code, const char* path, const char* name, const std::string& value) {
+    rapidjson::Document request(rapidjson::kObjectType);
+    ParseData::getInstance()->createOther(request, request.GetAllocator());
+    request.AddMember(rapidjson::StringRef(name), Json(value, request.GetAllocator()), request.GetAllocator());
+    sendRequest(request, code, path);
+}
+
 // ---- replies ----
 
 void RequestData::PareJson(const std::string& text, enum_Interface code) {

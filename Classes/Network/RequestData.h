@@ -189,8 +189,10 @@ private:
     // The document holds the envelope and its own members: serialises it, sets the code
     // (IF_None: none) and sends it to `path`.
     void sendRequest(rapidjson::Document& document, enum_Interface code, const char* path);
-    // A request of the envelope alone.
+    // A request of the envelope alone, or with one member of its own.
     void sendEnvelope(enum_Interface code, const char* path);
+    void sendMember(enum_Interface code, const char* path, const char* name, int value);
+    void sendMember(enum_Interface code, const char* path, const char* name, const std::string& value);
     // Rebuilds UserData::emailList from a mail list object.
     void readMailList(const Json& data);
     // Grants each award of the list, saving as it goes.

@@ -8,7 +8,6 @@
 #include <array>
 #include <string>
 
-#include "Data/ParseData.h"
 #include "Data/UserData.h"
 #include "Network/ReplyReader.h"
 #include "engine/core/Log.h"
@@ -43,22 +42,14 @@ bool readEdges(const Json& reply, std::array<midcell, kBoardCells>& cells) {
 }  // namespace
 
 void RequestData::send_levelConfigureLayer(const std::string& conquerId) {
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("conquer_id", Json(conquerId, allocator), allocator);
-    sendRequest(request, IF_levelConfigureLayer, "admin/get_conquer_term_config");
+    sendMember(IF_levelConfigureLayer, "admin/get_conquer_term_config", "conquer_id", conquerId);
 }
 
 // The leading slash is the server's path as given; the base URL's own slash doubles it.
 void RequestData::send_ZzLayer() { sendEnvelope(IF_ZzLayer, "/admin/update_conquer_config/"); }
 
 void RequestData::send_ChooseConquer(const std::string& conquerId) {
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("conquer_id", Json(conquerId, allocator), allocator);
-    sendRequest(request, IF_ChooseConquer, "admin/get_conquer_config");
+    sendMember(IF_ChooseConquer, "admin/get_conquer_config", "conquer_id", conquerId);
 }
 
 void RequestData::send_skillConfigureLayer(const std::string&) {
@@ -69,20 +60,12 @@ void RequestData::send_enemyConfigure() { sendEnvelope(IF_enemyConfigure, "admin
 
 void RequestData::sendCommonInfo() {
     ConvertCommonInfoToJson();
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("data", Json(UserData::getInstance()->commonInfoJson, allocator), allocator);
-    sendRequest(request, IF_None, "admin/get_userlv_config");
+    sendMember(IF_None, "admin/get_userlv_config", "data", UserData::getInstance()->commonInfoJson);
 }
 
 void RequestData::sendCheckPointStateInfo() {
     ConvertCheckpointStateListToJson();
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("data", Json(UserData::getInstance()->checkPointJson, allocator), allocator);
-    sendRequest(request, IF_None, "admin/get_userlv_config");
+    sendMember(IF_None, "admin/get_userlv_config", "data", UserData::getInstance()->checkPointJson);
 }
 
 void RequestData::pare_levelConfigureLayerBack(const Json& reply) {

@@ -102,11 +102,7 @@ void RequestData::send_ChestItemList() { sendEnvelope(IF_ChestItemList, "api/box
 void RequestData::send_RefreshChestItemList() { sendEnvelope(IF_RefreshChestItemList, "api/box/refresh_boxes"); }
 
 void RequestData::send_openChest(int slot) {
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("box_id", Json(std::to_string(slot), allocator), allocator);
-    sendRequest(request, IF_openChest, "api/box/open_box");
+    sendMember(IF_openChest, "api/box/open_box", "box_id", std::to_string(slot));
 }
 
 void RequestData::send_openBaoXiang(int goldKeys, int silverKeys) {
@@ -129,11 +125,7 @@ void RequestData::send_getCheckInInfo() { sendEnvelope(IF_getCheckInInfo, "api/s
 void RequestData::send_getEmailInfo() { sendEnvelope(IF_getEmailInfo, "api/mail/info"); }
 
 void RequestData::send_ReadEmail(int index) {
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("mail_index", index, allocator);
-    sendRequest(request, IF_ReadEmail, "api/mail/receive");
+    sendMember(IF_ReadEmail, "api/mail/receive", "mail_index", index);
 }
 
 void RequestData::send_ReadALLEmail() { sendEnvelope(IF_ReadEmail, "api/mail/receive_all"); }
@@ -141,37 +133,21 @@ void RequestData::send_ReadALLEmail() { sendEnvelope(IF_ReadEmail, "api/mail/rec
 void RequestData::send_ClearALLEmail() { sendEnvelope(IF_ReadEmail, "api/mail/clean"); }
 
 void RequestData::send_rankListInfo(int level) {
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("dungeon_id", level, allocator);
-    sendRequest(request, IF_rankListInfo, "api/dungeon/score_rank_info");
+    sendMember(IF_rankListInfo, "api/dungeon/score_rank_info", "dungeon_id", level);
 }
 
 void RequestData::send_EditRoleName(const std::string& name) {
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("new_name", Json(name, allocator), allocator);
-    sendRequest(request, IF_EditRoleName, "api/charactor/rename");
+    sendMember(IF_EditRoleName, "api/charactor/rename", "new_name", name);
 }
 
 void RequestData::send_CheckPointList(const std::string&) {
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("info", Json(ConvertCheckListScoreToJson(), allocator), allocator);
-    sendRequest(request, IF_CheckPointList, "api/dungeon/update");
+    sendMember(IF_CheckPointList, "api/dungeon/update", "info", ConvertCheckListScoreToJson());
 }
 
 void RequestData::send_getFriendInfo() { sendEnvelope(IF_getFriendInfo, "api/friend/show_friends"); }
 
 void RequestData::send_Friend_request(const std::string& friendUid) {
-    rapidjson::Document request(rapidjson::kObjectType);
-    auto& allocator = request.GetAllocator();
-    ParseData::getInstance()->createOther(request, allocator);
-    request.AddMember("friend_uid", Json(friendUid, allocator), allocator);
-    sendRequest(request, IF_None, "api/friend/send_request");
+    sendMember(IF_None, "api/friend/send_request", "friend_uid", friendUid);
 }
 
 void RequestData::send_getStoreConfig() {
