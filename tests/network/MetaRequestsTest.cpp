@@ -144,6 +144,8 @@ TEST_F(MetaRequestsTest, CheckInOpensTheCalendarGrantsTheDayOnceAndKeepsItAcross
     restart();
     EXPECT_EQ(user()->goldNum, 110);
     user()->uid = store().getString("uuid");
+    call([] { requests()->send_UpdateInfo(); });
+    EXPECT_FALSE(user()->showSign);
     call([] { requests()->send_getCheckInInfo(); });
     EXPECT_EQ(refusal(), "今天已经签到过了");
     EXPECT_EQ(user()->goldNum, 110);

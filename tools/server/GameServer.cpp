@@ -306,7 +306,7 @@ GameServer::Reply GameServer::login(const rapidjson::Value& request) {
     rapidjson::Value data(rapidjson::kObjectType);
     data.AddMember("last_update_time", data_.version(), allocator);
     data.AddMember("user_info", userInfo, allocator);
-    data.AddMember("show_sign", true, allocator);
+    data.AddMember("show_sign", !signedToday(player), allocator);
     if (sendConfigs) {
         data.AddMember("update_configs", rapidjson::Value(data_.configs(), allocator), allocator);
     }

@@ -100,6 +100,7 @@ private:
     void addMetaEndpoints();
     void addAdminEndpoints();
     int64_t now() const;
+    bool signedToday(const ServerPlayer& player) const;
     // The reply envelope of a success: "error_code" 0, "data" and the player's mail count.
     static Reply success(rapidjson::Document& reply, rapidjson::Value& data, const ServerPlayer& player,
                          std::string outcome);

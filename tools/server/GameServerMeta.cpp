@@ -73,6 +73,12 @@ void addAward(Json& total, const Json& award, Allocator& allocator) {
 
 int64_t GameServer::now() const { return options_.clock ? options_.clock() : static_cast<int64_t>(std::time(nullptr)); }
 
+bool GameServer::signedToday(const ServerPlayer& player) const {
+    const Day today = dayOf(now());
+    return player.signMonth == today.monthKey &&
+           std::find(player.signedDays.begin(), player.signedDays.end(), today.day) != player.signedDays.end();
+}
+
 GameServer::Reply GameServer::success(rapidjson::Document& reply, Json& data, const ServerPlayer& player,
                                       std::string outcome) {
     auto& allocator = reply.GetAllocator();
@@ -202,7 +208,7 @@ void GameServer::addMetaEndpoints() {
     });
     addPlayerEndpoint("api/sign/signin", [this, signedThisMonth](const Json&, ServerPlayer& player) {
         const Day today = signedThisMonth(player);
-        if (std::find(player.signedDays.begin(), player.signedDays.end(), today.day) != player.signedDays.end()) {
+        if (signedToday(player)) {
             return refusal("今天已经签到过了", "sign-in: already signed today");
         }
         player.signedDays.push_back(today.day);
