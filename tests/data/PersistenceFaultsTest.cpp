@@ -123,8 +123,9 @@ TEST_F(PersistenceFaultsTest, TheSavedStaminaTimeIsThePeriodStartOfThePointBeing
         int64_t saved;
     } cases[] = {
         {"clock in step", now - 120, 120, now - 120},
-        {"more earned than the period start says", now - 100, 250, now - 250},
-        {"device clock put back before the period start", now + 500, 30, now + 470},
+        {"time in the background not yet counted", now - 1100, 100, now - 1100},
+        {"more ticks than the wall clock says", now - 100, 250, now - 100},
+        {"device clock put back before the period start", now + 500, 30, now + 500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
