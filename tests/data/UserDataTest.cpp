@@ -509,7 +509,7 @@ TEST_F(UserDataTest, PackageRowsGoOneAtATimeOnceTheirLimitIsReached) {
 
 // ---- the level's boss ----
 
-TEST_F(UserDataTest, BossOfLevelIsTheEntryAtEnemyIdOrNone) {
+TEST_F(UserDataTest, BossOfLevelIsTheEntryAtEnemyIdAndNotANumberIsZero) {
     for (const char* name : {"cat", "dog", "owl"}) {
         enemyInfo boss;
         boss.name = name;
@@ -522,7 +522,9 @@ TEST_F(UserDataTest, BossOfLevelIsTheEntryAtEnemyIdOrNone) {
     };
     const Case cases[] = {
         {"", nullptr, false}, {"0", "cat", false},  {"2", "owl", false}, {"3", nullptr, true},
-        {"-1", nullptr, true}, {"abc", nullptr, true}, {"1x", nullptr, true}, {" 1", nullptr, true},
+        {"-1", nullptr, true}, {"99999999999", nullptr, true},
+        // Not a number: 0, as the level's other numbers read.
+        {"abc", "cat", true}, {"1x", "cat", true}, {" 1", "cat", true}, {"+2", "cat", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.enemyId);
