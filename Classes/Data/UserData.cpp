@@ -322,6 +322,16 @@ const enemyInfo* UserData::bossOfLevel(const levelConfigureItem& level) const {
     return &enemyInfoList[static_cast<size_t>(index)];
 }
 
+ConditionItem* UserData::firstGoalOfCode(int code) {
+    if (!curLevelConfig) return nullptr;
+    for (ConditionItem& goal : curLevelConfig->ConditionTable) {
+        int value = 0;
+        if (!parseDecimal(goal.condition, value)) value = 0;
+        if (value == code) return &goal;
+    }
+    return nullptr;
+}
+
 const enemyInfo* UserData::bossOfCurrentLevel() const {
     return curLevelConfig ? bossOfLevel(*curLevelConfig) : nullptr;
 }

@@ -128,6 +128,9 @@ public:
     // number counting as 0; null for none.
     const enemyInfo* bossOfLevel(const levelConfigureItem& level) const;
     const enemyInfo* bossOfCurrentLevel() const;
+    // The first goal of the level being played whose code reads as `code` (a code that is
+    // not a number reads as 0); null without one.
+    ConditionItem* firstGoalOfCode(int code);
 
     // ---- identity and account ----
     std::string account = "0000000000000000";

@@ -49,6 +49,9 @@ public:
     bool judgeMidObcOfTwoSS(const SushiSprite* a, const SushiSprite* b) const;
     bool judgeMidObcOfLeft(int row, int col) const;
     bool judgeMidObcOfUp(int row, int col) const;
+    // How many of the four orthogonal neighbours hold a piece that is being removed or
+    // carries a removal type: one hit each for an obstacle that takes neighbour hits.
+    int removingNeighbours(int row, int col) const;
 
     // The same rules over a board the caller hands in, for readers that work on grids of
     // their own (the move finder).
