@@ -32,7 +32,9 @@ public:
     MiddleObstacle* middleObstacleAt(int row, int col, EdgeSlot slot) const;
 
     // ---- rule queries (cells as row, column) ----
-    // No over-cell obstacle.
+    // No over-cell obstacle. False off the board, like every query: a caller that asks
+    // whether a cell beside the board is free (column 8's right-hand neighbour) decides
+    // the edge itself.
     bool judgeSSInZA(int row, int col) const;
     // No over-cell obstacle, or a fur ball: a falling piece may enter.
     bool judgeSSInZANOMove(int row, int col) const;
