@@ -57,7 +57,8 @@ void DownObstacle::aroundJudge() {
 }
 
 bool DownObstacle::judgeCondition() {
-    if (ConditionItem* goal = UserData::getInstance()->firstGoalOfCode(goalIce + static_cast<int>(displayMode))) ++goal->progress;
+    const int code = goalIce + static_cast<int>(displayMode);
+    if (ConditionItem* goal = UserData::getInstance()->firstGoalOfCode(code)) ++goal->progress;
     return true;
 }
 

@@ -110,7 +110,8 @@ void UpObstacle::aroundJudge() {
 }
 
 bool UpObstacle::judgeCondition() {
-    if (ConditionItem* goal = UserData::getInstance()->firstGoalOfCode(goalUpObstacle + static_cast<int>(displayMode))) ++goal->progress;
+    const int code = goalUpObstacle + static_cast<int>(displayMode);
+    if (ConditionItem* goal = UserData::getInstance()->firstGoalOfCode(code)) ++goal->progress;
     return true;
 }
 

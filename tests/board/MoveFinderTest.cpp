@@ -188,7 +188,8 @@ TEST_F(MoveFinderTest, MovesAndScoresOfHandMadeBoards) {
             if (way.score > expected->score) expected = &way;
         }
         EXPECT_EQ(*best, *expected) << "the first of the highest scores";
-        EXPECT_EQ(best->getStageColor(grids.pieces), grids.pieces[boardtest::at(best->cellA.row, best->cellA.col)]->getImgIndex());
+        const SushiSprite* mover = grids.pieces[boardtest::at(best->cellA.row, best->cellA.col)];
+        EXPECT_EQ(best->getStageColor(grids.pieces), mover->getImgIndex());
     }
     EXPECT_EQ((SelectWay{{0, 0}, {0, 1}, 3}).getStageColor(BoardGrids{}.pieces), -1);
 }
