@@ -2,6 +2,7 @@
 
 #include "Data/AudioManager.h"
 #include "Data/LoadingSaveData.h"
+#include "UI/ScreenFactory.h"
 #include "UI/StartLoading.h"
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
@@ -59,6 +60,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     // The player state reaches sound and persistence only through these hooks.
     AudioManager::installHooks();
     LoadingSaveData::installHooks();
+    registerGameScreens();
 
     eng::Director& director = eng::Director::instance();
     if (!director.getView()) {

@@ -15,6 +15,8 @@ public:
     static constexpr const char* kDefaultServerUrl = "http://127.0.0.1:2016/";
     static constexpr const char* kDefaultAssetRoot = "assets";
     static constexpr size_t kSaltLength = 12;
+    // The maker's web page, opened on the player's request.
+    static constexpr const char* kDefaultWebPageUrl = "https://www.bulamo.example/";
 
     static HostSettings& instance();
     // Back to the defaults, without a salt.
@@ -35,6 +37,9 @@ public:
     // False (logged) for anything but an http:// or https:// URL; the old one is kept.
     bool setServerUrl(const std::string& url);
 
+    const std::string& webPageUrl() const { return webPageUrl_; }
+    void setWebPageUrl(const std::string& url) { webPageUrl_ = url; }
+
     // Exactly 12 ASCII letters and digits. False (logged, the salt not shown) otherwise;
     // a refused salt leaves none set.
     bool setSalt(const std::string& salt);
@@ -54,4 +59,5 @@ private:
     std::string writableDir_;
     std::string serverUrl_ = kDefaultServerUrl;
     std::string salt_;
+    std::string webPageUrl_ = kDefaultWebPageUrl;
 };

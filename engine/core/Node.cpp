@@ -272,6 +272,8 @@ void Node::onEnter() {
 }
 
 void Node::onExit() {
+    // Touches held by this node's listeners would otherwise never end for them.
+    Director::instance().getEventDispatcher().cancelClaimsOf(this);
     for (const RefPtr<Node>& child : childSnapshot()) {
         if (child->parent_ == this && child->running_) child->onExit();
     }

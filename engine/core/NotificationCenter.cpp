@@ -24,7 +24,7 @@ void NotificationCenter::reset() {
     }
 }
 
-void NotificationCenter::addObserver(const void* target, const std::string& name, Handler handler) {
+void NotificationCenter::add(const void* target, Ref* ref, const std::string& name, Handler handler) {
     if (!handler) {
         log("NotificationCenter::addObserver: empty handler for \"%s\" ignored", name.c_str());
         return;
@@ -33,11 +33,11 @@ void NotificationCenter::addObserver(const void* target, const std::string& name
     const bool known = std::any_of(observers.begin(), observers.end(),
                                    [&](const std::shared_ptr<Observer>& o) { return o->target == target; });
     if (known) return;
-    observers.push_back(std::make_shared<Observer>(Observer{target, std::move(handler)}));
+    observers.push_back(std::make_shared<Observer>(Observer{target, ref, std::move(handler)}));
     ++countOf_[target];
 }
 
-void NotificationCenter::removeObserver(const void* target, const std::string& name) {
+void NotificationCenter::remove(const void* target, const std::string& name) {
     auto found = byName_.find(name);
     if (found == byName_.end()) return;
     ObserverList& observers = found->second;
@@ -51,7 +51,7 @@ void NotificationCenter::removeObserver(const void* target, const std::string& n
     if (--countOf_[target] == 0) countOf_.erase(target);
 }
 
-size_t NotificationCenter::removeAllObservers(const void* target) {
+size_t NotificationCenter::removeAll(const void* target) {
     auto counted = countOf_.find(target);
     if (counted == countOf_.end()) return 0;
     countOf_.erase(counted);
@@ -75,7 +75,12 @@ void NotificationCenter::post(const std::string& name, Ref* object) {
     const ObserverList snapshot = found->second;
     RefPtr<Ref> keep(object);
     for (const std::shared_ptr<Observer>& observer : snapshot) {
-        if (observer->live) observer->handler(object);
+        if (!observer->live) continue;
+        // A destroyed node has removed its observers; one still in its destructor (no
+        // reference left) is not called.
+        if (observer->ref && observer->ref->referenceCount() == 0) continue;
+        RefPtr<Ref> target(observer->ref);
+        observer->handler(object);
     }
 }
 

@@ -73,7 +73,10 @@ std::vector<RefPtr<EventListener>> EventDispatcher::frontToBack(EventListener::T
     for (const RefPtr<EventListener>& listener : listeners_) {
         if (listener->getType() != type || !ownerRunning(listener.get())) continue;
         if (!order.count(listener->getOwner())) continue;
-        if (type == EventListener::Type::Touch && !listener->getOwner()->isVisibleInTree()) continue;
+        if (type == EventListener::Type::Touch && !static_cast<const TouchListener*>(listener.get())->isObserveOnly() &&
+            !listener->getOwner()->isVisibleInTree()) {
+            continue;
+        }
         chosen.push_back(listener);
     }
     std::stable_sort(chosen.begin(), chosen.end(), [&](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
@@ -87,21 +90,34 @@ void EventDispatcher::touchBegan(int id, const Vec2& location) {
         log("EventDispatcher::touchBegan: touch %d is already down; ignored", id);
         return;
     }
-    RefPtr<Touch> touch = Touch::create(id, location);
-    touches_[id].touch = touch;
+    auto active = std::make_shared<ActiveTouch>();
+    active->touch = Touch::create(id, location);
+    touches_[id] = active;
+    Touch* touch = active->touch.get();
+    const std::vector<RefPtr<EventListener>> listeners = frontToBack(EventListener::Type::Touch);
+    for (const RefPtr<EventListener>& entry : listeners) {
+        auto* observer = static_cast<TouchListener*>(entry.get());
+        if (!observer->isObserveOnly() || !ownerRunning(observer)) continue;
+        RefPtr<Node> owner(observer->getOwner());
+        Event seen(Event::Type::Touch);
+        if (const auto began = observer->onTouchBegan) began(touch, &seen);
+    }
     Event event(Event::Type::Touch);
-    for (const RefPtr<EventListener>& entry : frontToBack(EventListener::Type::Touch)) {
+    for (const RefPtr<EventListener>& entry : listeners) {
         auto* listener = static_cast<TouchListener*>(entry.get());
         // Earlier callbacks may have removed, disabled, hidden or taken out this one.
-        if (!ownerRunning(listener) || !listener->getOwner()->isVisibleInTree()) continue;
+        if (listener->isObserveOnly() || !ownerRunning(listener) || !listener->getOwner()->isVisibleInTree()) continue;
         RefPtr<Node> owner(listener->getOwner());
         // Copies: a callback may replace itself.
         const auto began = listener->onTouchBegan;
-        const bool claimed = began && began(touch.get(), &event);
+        const bool claimed = began && began(touch, &event);
         if (claimed) {
-            auto active = touches_.find(id);
-            if (active != touches_.end() && active->second.touch == touch) {
-                active->second.claimers.emplace_back(listener);
+            if (!owner->isRunning()) {
+                // It left inside its own callback, before the claim was recorded.
+                Event cancel(Event::Type::Touch);
+                if (const auto cancelled = listener->onTouchCancelled) cancelled(touch, &cancel);
+            } else if (auto current = touches_.find(id); current != touches_.end() && current->second == active) {
+                active->claimers.emplace_back(listener);
             }
             if (listener->isSwallowTouches()) break;
         }
@@ -109,23 +125,30 @@ void EventDispatcher::touchBegan(int id, const Vec2& location) {
     }
 }
 
+void EventDispatcher::deliver(ActiveTouch& active, Phase phase) {
+    Event event(Event::Type::Touch);
+    // By index: claims cancelled during the delivery empty their slots.
+    for (size_t i = 0; i < active.claimers.size(); ++i) {
+        const RefPtr<TouchListener> listener = active.claimers[i];
+        if (!listener || !ownerRunning(listener.get())) continue;
+        RefPtr<Node> owner(listener->getOwner());
+        const auto callback = phase == Phase::Moved   ? listener->onTouchMoved
+                              : phase == Phase::Ended ? listener->onTouchEnded
+                                                      : listener->onTouchCancelled;
+        if (callback) callback(active.touch.get(), &event);
+        if (event.isStopped()) break;
+    }
+}
+
 void EventDispatcher::touchMoved(int id, const Vec2& location) {
-    auto active = touches_.find(id);
-    if (active == touches_.end()) {
+    auto found = touches_.find(id);
+    if (found == touches_.end()) {
         log("EventDispatcher::touchMoved: touch %d is not down; ignored", id);
         return;
     }
-    RefPtr<Touch> touch = active->second.touch;
-    const std::vector<RefPtr<TouchListener>> claimers = active->second.claimers;
-    touch->moveTo(location);
-    Event event(Event::Type::Touch);
-    for (const RefPtr<TouchListener>& listener : claimers) {
-        if (!ownerRunning(listener.get())) continue;
-        RefPtr<Node> owner(listener->getOwner());
-        const auto moved = listener->onTouchMoved;
-        if (moved) moved(touch.get(), &event);
-        if (event.isStopped()) break;
-    }
+    const std::shared_ptr<ActiveTouch> active = found->second;
+    active->touch->moveTo(location);
+    deliver(*active, Phase::Moved);
 }
 
 void EventDispatcher::touchEnded(int id, const Vec2& location) { finishTouch(id, location, false); }
@@ -133,22 +156,45 @@ void EventDispatcher::touchEnded(int id, const Vec2& location) { finishTouch(id,
 void EventDispatcher::touchCancelled(int id, const Vec2& location) { finishTouch(id, location, true); }
 
 void EventDispatcher::finishTouch(int id, const Vec2& location, bool cancelled) {
-    auto active = touches_.find(id);
-    if (active == touches_.end()) {
+    auto found = touches_.find(id);
+    if (found == touches_.end()) {
         log("EventDispatcher::%s: touch %d is not down; ignored", cancelled ? "touchCancelled" : "touchEnded", id);
         return;
     }
     // The id is free again before the callbacks, which may start a new touch on it.
-    ActiveTouch finished = std::move(active->second);
-    touches_.erase(active);
-    finished.touch->moveTo(location);
-    Event event(Event::Type::Touch);
-    for (const RefPtr<TouchListener>& listener : finished.claimers) {
-        if (!ownerRunning(listener.get())) continue;
-        RefPtr<Node> owner(listener->getOwner());
-        const auto callback = cancelled ? listener->onTouchCancelled : listener->onTouchEnded;
-        if (callback) callback(finished.touch.get(), &event);
-        if (event.isStopped()) break;
+    const std::shared_ptr<ActiveTouch> finished = std::move(found->second);
+    touches_.erase(found);
+    finished->touch->moveTo(location);
+    ending_.push_back(finished);
+    deliver(*finished, cancelled ? Phase::Cancelled : Phase::Ended);
+    // A reset inside a callback may have cleared the list already.
+    if (auto it = std::find(ending_.begin(), ending_.end(), finished); it != ending_.end()) ending_.erase(it);
+}
+
+bool EventDispatcher::holdsTouch(const TouchListener* listener) const {
+    for (const auto& [id, active] : touches_) {
+        for (const RefPtr<TouchListener>& claimer : active->claimers) {
+            if (claimer.get() == listener) return true;
+        }
+    }
+    return false;
+}
+
+void EventDispatcher::cancelClaimsOf(Node* owner) {
+    std::vector<std::pair<RefPtr<Touch>, RefPtr<TouchListener>>> cancelled;
+    auto take = [&](ActiveTouch& active) {
+        for (RefPtr<TouchListener>& claimer : active.claimers) {
+            if (claimer && claimer->getOwner() == owner) cancelled.emplace_back(active.touch, std::move(claimer));
+        }
+    };
+    for (auto& [id, active] : touches_) take(*active);
+    for (const std::shared_ptr<ActiveTouch>& active : ending_) take(*active);
+    if (cancelled.empty()) return;
+    RefPtr<Node> keep(owner);
+    for (const auto& [touch, listener] : cancelled) {
+        if (!listener->isRegistered() || !listener->isEnabled()) continue;
+        Event event(Event::Type::Touch);
+        if (const auto callback = listener->onTouchCancelled) callback(touch.get(), &event);
     }
 }
 
@@ -178,8 +224,9 @@ void EventDispatcher::deliverKey(KeyCode code, bool pressed) {
 void EventDispatcher::clear() {
     std::vector<RefPtr<EventListener>> listeners;
     listeners.swap(listeners_);
-    std::map<int, ActiveTouch> touches;
+    std::map<int, std::shared_ptr<ActiveTouch>> touches;
     touches.swap(touches_);
+    ending_.clear();
     for (const RefPtr<EventListener>& listener : listeners) listener->owner_ = nullptr;
 }
 

@@ -9,9 +9,14 @@
 // wait for the next event; removed ones, and ones whose owner left, get nothing more.
 // Owner and listener are retained across each callback.
 //
+// Observe-only touch listeners see each touch begin first, then the others in order.
+// When a node leaves the scene, the touches its listeners claimed are cancelled for
+// them at once (those that claim and leave inside their own onTouchBegan included).
+//
 // Events are delivered at once, between frames.
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/input/EventListener.h"
@@ -39,6 +44,11 @@ public:
     void removeListenersForNode(Node* owner);
     size_t getListenerCount() const { return listeners_.size(); }
 
+    // Whether the listener holds a claim on a touch that is down.
+    bool holdsTouch(const TouchListener* listener) const;
+    // Called by a node as it leaves the scene: its listeners' claims are cancelled.
+    void cancelClaimsOf(Node* owner);
+
     // ---- injection ----
     void touchBegan(int id, const Vec2& location);
     void touchMoved(int id, const Vec2& location);
@@ -55,16 +65,21 @@ public:
 private:
     struct ActiveTouch {
         RefPtr<Touch> touch;
+        // In the order they claimed; a slot is emptied when its claim is cancelled.
         std::vector<RefPtr<TouchListener>> claimers;
     };
+    enum class Phase { Moved, Ended, Cancelled };
 
     // Listeners of a type that may take part now, front-most first.
     std::vector<RefPtr<EventListener>> frontToBack(EventListener::Type type) const;
+    void deliver(ActiveTouch& active, Phase phase);
     void finishTouch(int id, const Vec2& location, bool cancelled);
     void deliverKey(KeyCode code, bool pressed);
 
     std::vector<RefPtr<EventListener>> listeners_;  // in the order added
-    std::map<int, ActiveTouch> touches_;
+    std::map<int, std::shared_ptr<ActiveTouch>> touches_;
+    // Touches whose end is being told: their id is free, their claims still cancellable.
+    std::vector<std::shared_ptr<ActiveTouch>> ending_;
 };
 
 }  // namespace eng

@@ -34,6 +34,19 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
+// The path with every link resolved, as far as it exists; "" stays "".
+std::string canonicalOf(const std::string& path) {
+    if (path.empty()) return {};
+    std::error_code ec;
+    fs::path resolved = fs::weakly_canonical(path, ec);
+    return ec ? path : resolved.string();
+}
+
+bool isUnder(const std::string& path, const std::string& root) {
+    return !root.empty() && path.size() > root.size() && path.starts_with(root) &&
+           (root.back() == '/' || path[root.size()] == '/');
+}
+
 bool hasParentSegment(std::string_view name) {
     size_t start = 0;
     while (start <= name.size()) {
@@ -71,6 +84,7 @@ void FileUtils::reset() { instance() = FileUtils(); }
 
 void FileUtils::setAssetRoot(const std::string& dir) {
     assetRoot_ = absoluteDirectory(dir);
+    realAssetRoot_ = canonicalOf(assetRoot_);
     cache_.clear();
 }
 
@@ -111,7 +125,7 @@ std::string FileUtils::fullPathFor(const std::string& name) {
     // and go, so they are not cached.
     if (key.front() == '/') {
         std::string path = normalised(key);
-        return isRegularFile(path) ? path : std::string();
+        return isRegularFile(path) && confined(name, path) ? path : std::string();
     }
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
     std::string path = lookUp(key);
@@ -119,13 +133,21 @@ std::string FileUtils::fullPathFor(const std::string& name) {
     return path;
 }
 
-std::string FileUtils::lookUp(const std::string& name) const {
+std::string FileUtils::lookUp(const std::string& name) {
     if (assetRoot_.empty()) return {};
     for (const std::string& searchPath : searchPaths_) {
         std::string path = normalised(assetRoot_ + "/" + searchPath + "/" + name);
-        if (isRegularFile(path)) return path;
+        if (isRegularFile(path) && confined(name, path)) return path;
     }
     return {};
+}
+
+bool FileUtils::confined(const std::string& name, const std::string& path) {
+    // Names are checked as text; a link inside a root may still lead out of it.
+    const std::string real = canonicalOf(path);
+    if (isUnder(real, realAssetRoot_) || isUnder(real, realWritablePath_)) return true;
+    if (refusedLogged_.insert(name).second) log("refused file %s: it leads outside the asset and writable directories", name.c_str());
+    return false;
 }
 
 bool FileUtils::exists(const std::string& name) { return !fullPathFor(name).empty(); }
@@ -151,7 +173,10 @@ bool FileUtils::setWritablePath(const std::string& dir) {
     }
     std::error_code ec;
     fs::create_directories(path, ec);
-    if (ec || !fs::is_directory(path, ec)) {
+    const bool made = !ec && fs::is_directory(path, ec);
+    realWritablePath_ = canonicalOf(path);
+    if (!realWritablePath_.empty() && realWritablePath_.back() != '/') realWritablePath_ += '/';
+    if (!made) {
         log("cannot create writable directory %s: %s", path.c_str(), ec.message().c_str());
         return false;
     }
@@ -182,7 +207,10 @@ std::optional<std::vector<uint8_t>> FileUtils::readFileAt(const std::string& abs
 
 bool FileUtils::writeFileAtomically(const std::string& absolutePath, std::string_view bytes) {
     const std::string temporary = absolutePath + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // One left by a crash, or planted, goes first (a link is removed, not followed); the
+    // new one is made fresh and never through a link.
+    ::unlink(temporary.c_str());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     auto fail = [&](const char* step) {
         const int error = errno;
         log("cannot write %s (%s): %s", absolutePath.c_str(), step, std::strerror(error));

@@ -34,7 +34,9 @@ public:
 
     // The normalised full path of the file, or "" when it is missing or the name unsafe.
     // A leading "res://" is dropped. An absolute name is returned as it is when it lies
-    // inside the asset root or the writable directory and the file exists.
+    // inside the asset root or the writable directory and the file exists. With links
+    // resolved, the file must still lie inside one of the two: a link that leads out is
+    // refused and logged once per name.
     std::string fullPathFor(const std::string& name);
     // Refuses empty names, ".." segments, backslashes, NUL bytes and absolute paths
     // outside the asset root and the writable directory.
@@ -52,8 +54,10 @@ public:
     // Nullopt when the file is missing (silently) or cannot be read (logged).
     static std::optional<std::vector<uint8_t>> readFileAt(const std::string& absolutePath);
     // Writes "<path>.tmp", syncs it, renames it over the target and syncs the directory,
-    // so a crash leaves either the old file or the new one, never a torn one. On failure:
-    // logged, the temporary file removed, the old file untouched, false.
+    // so a crash leaves either the old file or the new one, never a torn one. A stale
+    // "<path>.tmp" (a crash, or a planted link) is removed first, and the temporary file
+    // is created afresh without following links. On failure: logged, the temporary file
+    // removed, the old file untouched, false.
     static bool writeFileAtomically(const std::string& absolutePath, std::string_view bytes);
     // The next atomic write stops once the temporary file is written and synced, as a
     // kill before the rename would, and returns false.
@@ -61,9 +65,14 @@ public:
 
 private:
     bool insideRoots(const std::string& normalisedAbsolute) const;
-    std::string lookUp(const std::string& name) const;
+    std::string lookUp(const std::string& name);
+    // Whether the existing file at path, links resolved, lies inside a root (logged once
+    // per name when not).
+    bool confined(const std::string& name, const std::string& path);
 
     std::string assetRoot_;
+    std::string realAssetRoot_;     // links resolved
+    std::string realWritablePath_;  // links resolved, with a trailing "/"
     std::vector<std::string> searchPaths_{""};
     std::string writablePath_;
     std::unordered_map<std::string, std::string> cache_;

@@ -9,7 +9,7 @@
 
 namespace eng {
 
-HttpClient::HttpClient() : transport_(std::make_unique<CurlTransport>()) {
+HttpClient::HttpClient() : transport_(std::make_shared<CurlTransport>()) {
     // Made before the client, so both outlive it at exit: the transport's thread queues
     // replies on the director, and the worker threads are joined by our destructor.
     Director::instance();
@@ -33,7 +33,7 @@ void HttpClient::reset() {
     WorkerThreads::joinAll();
     std::lock_guard<std::mutex> lock(c.mutex_);
     c.retireTransport();
-    c.transport_ = std::make_unique<CurlTransport>();
+    c.transport_ = std::make_shared<CurlTransport>();
     c.readTimeout_ = kDefaultReadTimeout;
     c.connectTimeout_ = kDefaultConnectTimeout;
 }
@@ -58,10 +58,15 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
         log("HttpClient::send: null request ignored");
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!request->readTimeout) request->readTimeout = readTimeout_;
-    if (!request->connectTimeout) request->connectTimeout = connectTimeout_;
-    const uint64_t sentIn = generation_->load();
+    std::shared_ptr<HttpTransport> transport;
+    uint64_t sentIn = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!request->readTimeout) request->readTimeout = readTimeout_;
+        if (!request->connectTimeout) request->connectTimeout = connectTimeout_;
+        transport = transport_;
+        sentIn = generation_->load();
+    }
     // The staleness test waits for the main thread, so that the request and what its
     // callback holds are released there, never on the transport's thread.
     auto deliver = [generation = generation_, sentIn](HttpResponse response) {
@@ -70,7 +75,9 @@ void HttpClient::send(std::shared_ptr<HttpRequest> request) {
             if (response.request->callback) response.request->callback(response);
         });
     };
-    transport_->start(std::move(request), std::move(deliver));
+    // Outside the lock: a transport may answer at once, and its handler may call back in
+    // here. One retired meanwhile still takes the request; its reply is stale and dropped.
+    transport->start(std::move(request), std::move(deliver));
 }
 
 void HttpClient::setReadTimeout(double seconds) {

@@ -50,7 +50,8 @@ private:
     void retireTransport();
 
     mutable std::mutex mutex_;
-    std::unique_ptr<HttpTransport> transport_;
+    // Shared with the sends in progress, which start it outside the lock.
+    std::shared_ptr<HttpTransport> transport_;
     double readTimeout_ = kDefaultReadTimeout;
     double connectTimeout_ = kDefaultConnectTimeout;
     // Raised by every cancel; a reply carries the value of its send and is delivered only

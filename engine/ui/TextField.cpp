@@ -1,7 +1,12 @@
 #include "engine/ui/TextField.h"
 
+#include <utility>
+
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
 #include "engine/ui/Utf8.h"
 
 namespace eng::ui {
@@ -9,6 +14,10 @@ namespace eng::ui {
 TextField* TextField::create(const std::string& placeholder, const std::string& font, float size) {
     return eng::create<TextField>(placeholder, font, size);
 }
+
+// Out of line: the handle needs the complete listener type.
+TextField::TextField() = default;
+TextField::~TextField() = default;
 
 bool TextField::init() {
     if (!Widget::init()) return false;
@@ -66,15 +75,25 @@ void TextField::setFontSize(float size) {
 }
 
 bool TextField::attachWithIME() {
-    if (attached_) return true;
-    attached_ = true;
-    emit(EventType::AttachWithIME);
+    const bool wasAttached = std::exchange(attached_, true);
+    if (!watcher_) {
+        watcher_ = TouchListener::create();
+        watcher_->setObserveOnly(true);
+        watcher_->onTouchBegan = [this](Touch* touch, Event*) {
+            if (!hitTest(touch->getLocation())) detachWithIME();
+            return false;
+        };
+    }
+    // A director reset forgets every listener; an attached field that outlives it watches again.
+    if (!watcher_->isRegistered()) Director::instance().getEventDispatcher().addListener(watcher_.get(), this);
+    if (!wasAttached) emit(EventType::AttachWithIME);
     return true;
 }
 
 void TextField::detachWithIME() {
     if (!attached_) return;
     attached_ = false;
+    Director::instance().getEventDispatcher().removeListener(watcher_.get());
     emit(EventType::DetachWithIME);
 }
 
@@ -102,12 +121,6 @@ void TextField::deleteBackward() {
     text_ = utf8DropLast(text_);
     adaptSize();
     emit(EventType::DeleteBackward);
-}
-
-bool TextField::onTouchBegan(Touch* touch) {
-    if (Widget::onTouchBegan(touch)) return true;
-    if (attached_ && !hitTest(touch->getLocation())) detachWithIME();
-    return false;
 }
 
 void TextField::onClicked() {

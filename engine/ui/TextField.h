@@ -1,6 +1,7 @@
 #pragma once
 // A one-line text input. Touch enabled from the start: a click attaches it to the input
-// method (the keyboard), a touch that begins elsewhere while it is attached detaches it.
+// method (the keyboard), a touch that begins elsewhere while it is attached detaches it,
+// whoever takes that touch (it watches through an observe-only listener while attached).
 // The input method, or a test, types with insertText() and deleteBackward(); a newline
 // ends the editing (the field detaches). Events go to the event listener: AttachWithIME,
 // DetachWithIME (editing ended), InsertText, DeleteBackward.
@@ -21,6 +22,7 @@ public:
     enum class EventType { AttachWithIME, DetachWithIME, InsertText, DeleteBackward };
     using EventCallback = std::function<void(Ref*, EventType)>;
 
+    TextField();
     static TextField* create() { return eng::create<TextField>(); }
     static TextField* create(const std::string& placeholder, const std::string& font, float size);
     bool init() override;
@@ -60,7 +62,7 @@ public:
     const char* kindName() const override { return "TextField"; }
 
 protected:
-    bool onTouchBegan(Touch* touch) override;
+    ~TextField() override;
     void onClicked() override;
     void adaptSize() override;
     void describeExtra(std::string& line) const override;
@@ -78,6 +80,7 @@ private:
     Color4B textColor_;
     bool attached_ = false;
     EventCallback onEvent_;
+    RefPtr<TouchListener> watcher_;  // registered while attached
 };
 
 }  // namespace eng::ui

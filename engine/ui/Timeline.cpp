@@ -1,5 +1,6 @@
 #include "engine/ui/Timeline.h"
 
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
 
 namespace eng::ui {
@@ -53,6 +54,7 @@ bool Timeline::gotoFrameAndPlay(int start, int end, bool loop) {
     loop_ = loop;
     playing_ = true;
     paused_ = false;
+    startedIn_ = Director::instance().getFrameCount();
     ++plays_;
     return true;
 }
@@ -69,7 +71,8 @@ bool Timeline::gotoFrameAndPause(int frame) {
 }
 
 void Timeline::step() {
-    if (!playing_ || paused_) return;
+    // A play started during this frame first moves in the next one.
+    if (!playing_ || paused_ || startedIn_ == Director::instance().getFrameCount()) return;
     ++current_;
     if (current_ < end_) return;
     current_ = end_;

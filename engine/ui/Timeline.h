@@ -7,10 +7,11 @@
 // on the start frame at once; each tick of the action moves it one frame on; the tick that
 // brings it onto the end frame calls the last-frame callback, and then a looping play goes
 // back to the start frame in the same tick (so a round of S..E lasts E - S frames) while a
-// single play stops there. A play started between frames F and F+1 on a running node
-// reaches frame S + k in frame F + k. Paused, or on a node that is not running, the head
-// stays where it is.
+// single play stops there. A play started while the frame counter is F (between frames
+// F and F+1, or inside frame F) on a running node reaches frame S + k in frame F + k.
+// Paused, or on a node that is not running, the head stays where it is.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,7 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     unsigned plays_ = 0;  // counts plays, so a callback that starts a new one is respected
+    int64_t startedIn_ = -1;  // the frame counter when the play began
 };
 
 }  // namespace eng::ui

@@ -36,7 +36,11 @@ void Widget::ensureListener() {
     if (!listener_) {
         listener_ = TouchListener::create();
         listener_->setSwallowTouches(swallow_);
-        listener_->onTouchBegan = [this](Touch* touch, Event*) { return onTouchBegan(touch); };
+        listener_->onTouchBegan = [this](Touch* touch, Event*) {
+            // One touch at a time: a second finger is not this widget's.
+            if (Director::instance().getEventDispatcher().holdsTouch(listener_.get())) return false;
+            return onTouchBegan(touch);
+        };
         listener_->onTouchMoved = [this](Touch* touch, Event*) { onTouchMoved(touch); };
         listener_->onTouchEnded = [this](Touch* touch, Event*) { onTouchEnded(touch); };
         listener_->onTouchCancelled = [this](Touch* touch, Event*) { onTouchCancelled(touch); };

@@ -7,7 +7,9 @@
 // table view, while it is running, visible with all its ancestors, enabled and touch
 // enabled; a claimed touch is swallowed unless the swallow flag is off. A click is
 // reported once, when a claimed touch ends inside the box and the widget is still
-// enabled and running.
+// enabled and running. It holds one touch at a time: others that begin on it while it
+// holds one are not its own and go on to the listeners behind. Leaving the scene
+// mid-touch cancels the touch for it.
 //
 // Inside a scroll view a touch that begins on a widget stays the widget's until it has
 // moved past the scroll view's drag threshold along a direction the view scrolls: then

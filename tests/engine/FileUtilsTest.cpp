@@ -209,4 +209,46 @@ TEST_F(FileUtilsTest, FailedAtomicWritesAreLoggedAndLeaveNoTrace) {
     EXPECT_EQ(logs.count("cannot write"), 2u);
 }
 
+TEST_F(FileUtilsTest, LinksThatLeadOutOfTheRootsAreRefused) {
+    namespace fs = std::filesystem;
+    tmp.write("outside/secret.png", "secret");
+    tmp.write("outside/dir/b.png", "secret");
+    addAsset("res/a.png", "inside");
+    ASSERT_TRUE(files().setWritablePath(tmp / "writable"));
+    fs::create_symlink(tmp / "outside/secret.png", asset("res/secret.png"));
+    fs::create_directory_symlink(tmp / "outside/dir", asset("res/dir"));
+    fs::create_directory_symlink(tmp / "outside", asset("linked"));
+    fs::create_symlink(tmp / "outside/secret.png", tmp / "writable/save.json");
+    fs::create_symlink(asset("res/a.png"), asset("res/alias.png"));  // stays inside
+    files().setSearchPaths({"res", "linked"});
+
+    LogCapture logs;
+    for (const std::string& name : {std::string("secret.png"), std::string("dir/b.png"), tmp / "writable/save.json",
+                                    asset("res/secret.png"), asset("linked/dir/b.png")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files().fullPathFor(name), "");
+        EXPECT_FALSE(files().readText(name).has_value());
+    }
+    EXPECT_GE(logs.count("leads outside"), 5u);
+
+    EXPECT_EQ(files().readText("alias.png"), "inside");
+    // A root reached through a link is its target; what lies inside it is found.
+    fs::create_directory_symlink(assets(), tmp / "rootlink");
+    files().setAssetRoot(tmp / "rootlink");
+    EXPECT_EQ(files().readText("a.png"), "inside");
+    EXPECT_EQ(files().readText(tmp / "rootlink/res/a.png"), "inside");
+    EXPECT_EQ(files().fullPathFor("secret.png"), "");
+}
+
+TEST_F(FileUtilsTest, AtomicWriteNeverFollowsAPlantedTemporary) {
+    namespace fs = std::filesystem;
+    tmp.write("victim.txt", "precious");
+    fs::create_symlink(tmp / "victim.txt", tmp / "data.json.tmp");
+    EXPECT_TRUE(FileUtils::writeFileAtomically(tmp / "data.json", "new"));
+    EXPECT_EQ(tmp.read("victim.txt"), "precious");
+    EXPECT_FALSE(fs::is_symlink(tmp / "data.json"));
+    EXPECT_EQ(tmp.read("data.json"), "new");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(tmp / "data.json.tmp")));
+}
+
 }  // namespace

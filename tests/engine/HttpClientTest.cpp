@@ -406,6 +406,24 @@ TEST_F(HttpClientTest, InProcessReplyComesTheGivenNumberOfFramesAfterTheSend) {
     }
 }
 
+TEST_F(HttpClientTest, ATransportHandlerMayCallBackIntoTheClient) {
+    std::shared_ptr<std::optional<HttpResponse>> followUp;
+    client().setTransport(std::make_unique<InProcessTransport>(
+        [&](const HttpRequest& request) {
+            // A login answered by the test server, which at once asks for the profile.
+            if (request.url == "login") followUp = post("profile");
+            const double timeout = HttpClient::instance().getReadTimeout();
+            return InProcessTransport::Reply{.status = 200, .body = request.url + std::to_string(static_cast<int>(timeout)),
+                                             .error = {}};
+        },
+        1));
+    auto login = post("login");
+    director().step();
+    ASSERT_TRUE(login->has_value() && followUp && followUp->has_value());
+    EXPECT_EQ((*login)->body, "login60");
+    EXPECT_EQ((*followUp)->body, "profile60");
+}
+
 TEST_F(HttpClientTest, InProcessStatusAndFailureFollowTheSameRules) {
     client().setTransport(std::make_unique<InProcessTransport>(
         [](const HttpRequest& request) {

@@ -98,4 +98,73 @@ TEST_F(NotificationTest, ObserverNodeDestroyedByItsOwnHandler) {
     EXPECT_TRUE(seen_.empty());
 }
 
+// A popup that closes itself from its own method observer and reads its state after.
+class Popup : public eng::Node {
+public:
+    static Popup* create(bool* destroyed, bool* closedWhileAlive) {
+        Popup* popup = eng::create<Popup>();
+        popup->destroyed_ = destroyed;
+        popup->closedWhileAlive_ = closedWhileAlive;
+        return popup;
+    }
+    ~Popup() override { *destroyed_ = true; }
+    void onClose(Ref*) {
+        removeFromParent();
+        *closedWhileAlive_ = !*destroyed_ && getParent() == nullptr;
+    }
+
+private:
+    bool* destroyed_ = nullptr;
+    bool* closedWhileAlive_ = nullptr;
+};
+
+TEST_F(NotificationTest, MethodObserverMayRemoveItsOwnNode) {
+    eng::Scene* scene = runScene();
+    bool destroyed = false;
+    bool closedWhileAlive = false;
+    Popup* popup = Popup::create(&destroyed, &closedWhileAlive);
+    scene->addChild(popup);
+    director().step(1);  // the scene holds the only reference
+    center().addObserver(popup, "close", &Popup::onClose);
+    center().post("close");
+    EXPECT_TRUE(closedWhileAlive);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(center().observerCount("close"), 0u);
+}
+
+// A screen that is also a data source: its Node part does not start at its address.
+struct RowSource {
+    virtual ~RowSource() = default;
+    int rows = 3;
+};
+class TableScreen : public RowSource, public eng::Node {
+public:
+    static TableScreen* create() { return eng::create<TableScreen>(); }
+    void onScore(Ref*) { ++scores; }
+    int scores = 0;
+};
+
+TEST_F(NotificationTest, TargetsAreKnownByTheirRefBaseWhereverItLies) {
+    eng::Scene* scene = runScene();
+    TableScreen* screen = TableScreen::create();
+    ASSERT_NE(static_cast<void*>(screen), static_cast<void*>(static_cast<Ref*>(screen)));
+    scene->addChild(screen);
+    center().addObserver(screen, "score", &TableScreen::onScore);
+    center().addObserver(screen, "score", [&](Ref*) { seen_.push_back("twice"); });  // same target: ignored
+    center().addObserver(screen, "other", [&](Ref*) { seen_.push_back("other"); });
+    center().post("score");
+    EXPECT_EQ(screen->scores, 1);
+    EXPECT_TRUE(seen_.empty());
+
+    // Removing through the screen or through its node base is the same target.
+    center().removeObserver(static_cast<eng::Node*>(screen), "other");
+    EXPECT_EQ(center().observerCount("other"), 0u);
+
+    // The node's destructor removes what was added through the screen.
+    screen->removeFromParent();
+    director().step(1);
+    EXPECT_EQ(center().observerCount("score"), 0u);
+    center().post("score");
+}
+
 }  // namespace

@@ -332,6 +332,24 @@ TEST_F(TimelineTest, CallbackMayStartAnotherPlay) {
     EXPECT_EQ(timeline_->getCurrentFrame(), 30);
 }
 
+TEST_F(TimelineTest, APlayStartedInsideAFrameFirstMovesInTheNext) {
+    int64_t playedIn = -1;
+    node_->scheduleOnce(
+        [&](float) {
+            playedIn = director().getFrameCount();
+            timeline_->play("in", false);
+        },
+        0, "play");
+    step(1);  // the timer runs before the timeline's tick in the same frame
+    ASSERT_EQ(playedIn, director().getFrameCount());
+    EXPECT_EQ(timeline_->getCurrentFrame(), 0);
+    start_ = playedIn;
+    step(29);
+    EXPECT_EQ(timeline_->getCurrentFrame(), 29);
+    step(1);
+    EXPECT_EQ(calls_, std::vector<int64_t>{30});
+}
+
 TEST_F(TimelineTest, PauseAndAStoppedNodeHoldTheFrame) {
     ASSERT_TRUE(timeline_->gotoFrameAndPlay(10, 50, false));
     step(5);

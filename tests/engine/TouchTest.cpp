@@ -156,14 +156,60 @@ TEST_F(TouchTest, ListenersChangedDuringADeliveryAreHandledSafely) {
     EXPECT_EQ(seen_, (Strings{"late.began", "late.ended"}));
 }
 
-TEST_F(TouchTest, OwnerThatLeavesGetsNoFurtherEvents) {
+TEST_F(TouchTest, OwnerThatLeavesIsCancelledOnceAndGetsNothingMore) {
     Node* button = addNode(scene_, "button", 0);
     listen(button, true);
     events().touchBegan(0, Vec2());
     button->removeFromParent();
     events().touchMoved(0, Vec2(1, 0));
     events().touchEnded(0, Vec2(2, 0));
-    EXPECT_EQ(seen_, (Strings{"button.began"}));
+    EXPECT_EQ(seen_, (Strings{"button.began", "button.cancelled"}));
+
+    // One that leaves while the end is being told, before its turn: cancelled too.
+    seen_.clear();
+    Node* back = addNode(scene_, "back", 0);
+    Node* front = addNode(scene_, "front", 1);
+    listen(back, true);
+    eng::TouchListener* frontListener = listen(front, true);
+    frontListener->onTouchEnded = [&](eng::Touch*, eng::Event*) {
+        seen_.push_back("front.ended");
+        back->removeFromParent();
+    };
+    events().tap(Vec2());
+    EXPECT_EQ(seen_, (Strings{"front.began", "back.began", "front.ended", "back.cancelled"}));
+
+    // A scene change cancels what its nodes held.
+    seen_.clear();
+    events().touchBegan(0, Vec2());
+    director().replaceScene(eng::Scene::create());
+    director().step(1);
+    events().touchEnded(0, Vec2());
+    EXPECT_EQ(seen_, (Strings{"front.began", "front.cancelled"}));
+}
+
+TEST_F(TouchTest, ObserveOnlyListenersSeeEveryBeginFirstAndNeverClaim) {
+    Node* back = addNode(scene_, "back", 0);
+    Node* field = addNode(scene_, "field", 1);
+    Node* front = addNode(scene_, "front", 2);
+    listen(back, true);
+    listen(front, true, true);  // swallows
+    listen(field, true)->setObserveOnly(true);  // returns true: ignored
+    events().touchBegan(0, Vec2());
+    events().touchMoved(0, Vec2(1, 0));
+    events().touchEnded(0, Vec2(1, 0));
+    EXPECT_EQ(seen_, (Strings{"field.began", "front.began", "front.moved", "front.ended"}));
+    EXPECT_FALSE(events().holdsTouch(nullptr));
+
+    // Hidden, it still watches; out of the scene, it does not.
+    seen_.clear();
+    field->setVisible(false);
+    front->removeFromParent();
+    events().tap(Vec2());
+    EXPECT_EQ(seen_, (Strings{"field.began", "back.began", "back.ended"}));
+    seen_.clear();
+    field->removeFromParent();
+    events().tap(Vec2());
+    EXPECT_EQ(seen_, (Strings{"back.began", "back.ended"}));
 }
 
 TEST_F(TouchTest, OwnerRemovedInsideItsOwnCallbackStaysAliveForIt) {

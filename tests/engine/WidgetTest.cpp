@@ -139,6 +139,62 @@ TEST_F(WidgetTest, DisablingDuringAPressOrRemovingOnClickIsSafe) {
     EXPECT_EQ(clicks_, 1);
 }
 
+TEST_F(WidgetTest, AWidgetHoldsOneTouchAtATime) {
+    addCatcher(scene(), "beneath", 0, false);
+    addButton(scene());
+    // Two fingers on one button: one press, one click; the second finger is not the
+    // button's and goes on behind it.
+    events().touchBegan(0, {200, 300});
+    events().touchBegan(1, {210, 300});
+    events().touchMoved(1, {220, 300});
+    events().touchEnded(1, {220, 300});
+    EXPECT_EQ(clicks_, 0);
+    events().touchEnded(0, {200, 300});
+    EXPECT_EQ(clicks_, 1);
+    EXPECT_EQ(touches_, (Strings{"began", "ended"}));
+    EXPECT_EQ(seen_, (Strings{"beneath.began", "beneath.ended"}));
+
+    // Once the touch is over the button takes the next one, whatever its id.
+    events().touchBegan(1, {200, 300});
+    events().touchEnded(1, {200, 300});
+    EXPECT_EQ(clicks_, 2);
+}
+
+TEST_F(WidgetTest, AWidgetThatLeavesMidTouchIsCancelledAndComesBackUnpressed) {
+    Button* button = addButton(scene());
+    button->loadTextures("n.png", "p.png");
+    button->setPressedActionEnabled(true);
+    eng::RefPtr<Button> keep(button);
+
+    events().touchBegan(0, {200, 300});
+    EXPECT_EQ(button->getCurrentPicture(), "p.png");
+    button->removeFromParent(false);
+    EXPECT_EQ(touches_, (Strings{"began", "canceled"}));
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_FLOAT_EQ(button->getScaleX(), 1);
+
+    scene()->addChild(button, 1);
+    EXPECT_EQ(button->getCurrentPicture(), "n.png");
+    events().touchEnded(0, {200, 300});
+    EXPECT_EQ(clicks_, 0);
+    tap({200, 300});
+    EXPECT_EQ(clicks_, 1);
+
+    // Taken away by its own press: cancelled at once, and free for the next touch.
+    touches_.clear();
+    button->addTouchEventListener([&](eng::Ref*, TouchType type) {
+        touches_.push_back(name(type));
+        if (type == TouchType::Began) button->removeFromParent(false);
+    });
+    tap({200, 300});
+    EXPECT_EQ(touches_, (Strings{"began", "canceled"}));
+    EXPECT_FALSE(button->isHighlighted());
+    button->addTouchEventListener({});
+    scene()->addChild(button, 1);
+    tap({200, 300});
+    EXPECT_EQ(clicks_, 2);
+}
+
 TEST_F(WidgetTest, ButtonPicturesFollowItsStateAndItZoomsWhilePressed) {
     Button* button = Button::create("n.png", "p.png", "d.png");
     button->setPosition({200, 300});
@@ -273,6 +329,32 @@ TEST_F(TextFieldTest, TypingNeedsTheKeyboardAndANewlineEndsTheEditing) {
     field_->attachWithIME();
     tap({50, 50});
     EXPECT_EQ(events_, (Strings{"attach", "detach"}));
+}
+
+TEST_F(TextFieldTest, ATapOnASwallowingButtonEndsTheEditingBeforeItsClick) {
+    Button* ok = addButton(scene(), {300, 100});  // in front of the field
+    bool attachedAtClick = true;
+    std::string nameAtClick;
+    ok->addClickEventListener([&](eng::Ref*) {
+        attachedAtClick = field_->isAttachedWithIME();
+        nameAtClick = field_->getString();
+    });
+    tap({300, 300});
+    field_->insertText("Bob");
+    tap({300, 100});
+    EXPECT_FALSE(attachedAtClick);
+    EXPECT_EQ(nameAtClick, "Bob");
+    EXPECT_EQ(events_, (Strings{"attach", "insert", "detach"}));
+
+    // A touch-enabled panel over everything, as a popup is: still detached.
+    auto* modal = Layout::create();
+    modal->setContentSize({960, 640});
+    modal->setTouchEnabled(true);
+    scene()->addChild(modal, 5);
+    field_->attachWithIME();
+    events_.clear();
+    tap({50, 50});
+    EXPECT_EQ(events_, Strings{"detach"});
 }
 
 TEST_F(TextFieldTest, BadBytesAreDroppedAndPasswordsHidden) {

@@ -9,6 +9,8 @@
 #include "GameCore/MagicSSData.h"
 #include "Network/NetworkManager.h"
 #include "Network/RequestData.h"
+#include "Network/Sdk_MiDaS.h"
+#include "UI/ScreenFactory.h"
 #include "engine/media/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/io/HostBridge.h"
@@ -30,6 +32,8 @@ void resetGameState() {
     FlyEffectManager::getInstance()->detach();
     MagicSSControl::getInstance()->clear();
     MagicSSData::getInstance()->clear();
+    ScreenFactory::reset();
+    registerGameScreens();
 }
 
 }  // namespace
@@ -43,6 +47,8 @@ void GameTest::SetUp() {
     settings.assertionsThrow = true;
     eng::startEngine(settings);
     resetGameState();
+    // The host offers every method the game calls; a test that wants one missing resets the bridge.
+    Sdk_MiDaS::registerHostMethods();
     scene_ = eng::Scene::create();
     director().runScene(scene_);
 }
