@@ -313,13 +313,18 @@ bool readEdges(const Json& layout, std::array<midcell, kBoardCells>& cells) {
     return true;
 }
 
+// No saved list comes near this many entries. A count or a position past it is damage:
+// reading stops there instead of filling millions of holes between two stored entries.
+constexpr int kMaxListEntries = 10'000;
+
 // The numbered keys of a list, `prefix` followed by first .. first + count - 1, in order.
 // A key missing inside the list reads as the empty text, as any absent key does, so the
 // entries after a gap are still read; a count that runs past the stored keys stops after
 // the last one stored.
 template <class Fn>
 void forEachNumberedKey(const char* countKey, const std::string& prefix, int first, Fn&& fn) {
-    const int count = store().getInt(countKey, 0);
+    const int stored = store().getInt(countKey, 0);
+    const int count = std::min(stored, kMaxListEntries);
     if (count <= 0) return;
     const int64_t end = int64_t{first} + count;
     int64_t last = int64_t{first} - 1;
@@ -331,7 +336,7 @@ void forEachNumberedKey(const char* countKey, const std::string& prefix, int fir
     }
     if (last + 1 < end) {
         eng::log("saved lists: \"%s\" counts %d but no \"%s\" key is stored past %lld; reading stops there",
-                 countKey, count, prefix.c_str(), static_cast<long long>(last));
+                 countKey, stored, prefix.c_str(), static_cast<long long>(last));
     }
     for (int64_t n = first; n <= last; ++n) {
         const std::string key = prefix + std::to_string(n);
@@ -757,7 +762,7 @@ void LoadingSaveData::getLevelConfigure() {
     // Level i is row i: a missing row keeps its place, and a count past the stored rows
     // stops after the last one.
     const int count = store().getInt("LevelNum", 0);
-    const int last = count > 0 ? db.getLastLevelId(count) : 0;
+    const int last = count > 0 ? db.getLastLevelId(std::min(count, kMaxListEntries)) : 0;
     if (last < 0) {
         eng::log("level configurations: the Level table cannot be read");
         return;

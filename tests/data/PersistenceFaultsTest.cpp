@@ -347,6 +347,8 @@ TEST_F(PersistenceFaultsTest, ACountPastTheStoredKeysStopsAfterTheLastOne) {
     loader()->saveLevelConfigure();
     store().setInt("EnemyNum", 2'000'000'000);
     store().setString("EnemyConfig07", store().getString("EnemyConfig1"));  // not the writers' spelling
+    store().setString("EnemyConfig1999999999", store().getString("EnemyConfig1"));  // no list is that long
+    SideConnection(databasePath()).exec("insert into Level(ID,configure) select 1999999999,configure from Level where ID=1");
     store().setInt("ItemConfigureNum", 5);
     store().setInt("packageShopNum", -4);
     store().setInt("LevelNum", 2'000'000'000);
