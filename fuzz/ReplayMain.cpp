@@ -2,6 +2,7 @@
 // under each folder named, in name order. A crash or a failed check ends it as it would
 // end the fuzzer; finding no input at all is a failure too.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
