@@ -7,13 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Data/AudioManager.h"
-#include "Data/HostSettings.h"
+#include "Data/AppDelegate.h"
 #include "Data/LoadingSaveData.h"
-#include "Data/SQLManager.h"
-#include "Data/UserData.h"
-#include "Network/NetworkManager.h"
-#include "Network/RequestData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -64,23 +59,12 @@ void installLogSink() {
     });
 }
 
-// The game's singletons outlive scenes: each input gets fresh ones.
-void resetGame() {
-    NetworkManager::resetForTests();
-    RequestData::resetForTests();
-    AudioManager::resetForTests();
-    HostSettings::reset();
-    UserData::hooks() = {};
-    UserData::resetForTests();
-    SQLManager::getInstance()->closeDataBase();
-}
-
 }  // namespace
 
 void freshState(Fresh options) {
     Scratch& folders = scratch();
     eng::resetEngine();
-    resetGame();
+    AppDelegate::resetGameForTests();
     emptied(folders.assets);
     emptied(folders.writable);
     installLogSink();
@@ -104,6 +88,15 @@ void writeAsset(const std::string& name, std::string_view bytes) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) fail("cannot write " + file.string());
+}
+
+void saveEverything() {
+    LoadingSaveData* saver = LoadingSaveData::getInstance();
+    saver->saveCommonInfo();
+    saver->saveLevelConfigure();
+    saver->saveItemDetail();
+    saver->saveLeadCharItem();
+    saver->saveLeadCharLevel();
 }
 
 void step(int frames) { eng::Director::instance().step(frames); }

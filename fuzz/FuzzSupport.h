@@ -25,6 +25,10 @@ std::string writableDir();
 // Writes an asset file (parent folders made) under the asset root.
 void writeAsset(const std::string& name, std::string_view bytes);
 
+// Every saver of the player state: the common info and progress rows, the level rows, the
+// inventory keys, the hero keys and the hero level rows.
+void saveEverything();
+
 // Runs frames of the director.
 void step(int frames);
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "Data/HostSettings.h"
-#include "Data/LoadingSaveData.h"
 #include "Data/SQLManager.h"
 #include "FuzzSupport.h"
 #include "Network/NetworkManager.h"
@@ -156,12 +155,7 @@ int main(int argc, char** argv) {
     response.body = login;
     NetworkManager* network = NetworkManager::getInstance();
     network->onHttpRequestCompleted(response, IF_UpdateInfo, 0);
-    LoadingSaveData* saver = LoadingSaveData::getInstance();
-    saver->saveCommonInfo();
-    saver->saveLevelConfigure();
-    saver->saveItemDetail();
-    saver->saveLeadCharItem();
-    saver->saveLeadCharLevel();
+    fuzz::saveEverything();
     RequestData::getInstance()->ConvertConverInfoToJson();
     eng::KeyValueStore::instance().flush();
     savedDocuments();

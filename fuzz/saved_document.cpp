@@ -12,15 +12,6 @@
 
 namespace {
 
-void saveEverything() {
-    LoadingSaveData* saver = LoadingSaveData::getInstance();
-    saver->saveCommonInfo();
-    saver->saveLevelConfigure();
-    saver->saveItemDetail();
-    saver->saveLeadCharItem();
-    saver->saveLeadCharLevel();
-}
-
 struct Saved {
     std::string commonInfo;
     std::string progress;
@@ -40,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::freshState({.persistence = true});
     LoadingSaveData* loader = LoadingSaveData::getInstance();
     loader->PareJson(std::string(fuzz::bytesOf(data, size)));
-    saveEverything();
+    fuzz::saveEverything();
     const Saved before = documents();
 
     // The process ends and starts again.
