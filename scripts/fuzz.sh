@@ -6,6 +6,7 @@
 # under fuzz/found/<harness>/ (those already kept in fuzz/corpus are
 # dropped); the corpus each run grows is kept in build/fuzz/corpus/ for the next run.
 #   scripts/fuzz.sh [seconds] [harness...]
+# FUZZ_JOBS=N runs N fuzzing processes per harness (default 1); the input count is shared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -46,7 +47,7 @@ for harness in "${harnesses[@]}"; do
     log=build/fuzz/logs/$harness.log
     mkdir -p "$work" "$found" "${log%/*}"
     # Fork mode goes on after a crash, so a known fault does not end the run.
-    "$program" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=10 -rss_limit_mb=2048 \
+    "$program" -fork="${FUZZ_JOBS:-1}" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -timeout=10 -rss_limit_mb=2048 \
         -max_total_time="$seconds" -runs=1000000 -artifact_prefix="$found/" \
         "$work" "fuzz/corpus/$harness" >"$log" 2>&1 || true
 
