@@ -74,10 +74,11 @@ def write_json(path, value):
     path.write_text(json.dumps(value, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
 
 
-def write_pictures():
+def write_pictures(pictures=None):
+    """Merges `pictures` (the board's by default) into the manifest."""
     manifest = ASSETS / "pictures.json"
     entries = json.loads(manifest.read_text(encoding="utf-8")) if manifest.exists() else {}
-    entries.update(PICTURES)
+    entries.update(PICTURES if pictures is None else pictures)
     lines = [f"  {json.dumps(name)}: [{w}, {h}]" for name, (w, h) in sorted(entries.items())]
     manifest.write_text("{\n" + ",\n".join(lines) + "\n}\n", encoding="utf-8")
 
