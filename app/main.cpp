@@ -1,8 +1,9 @@
 // Host program: starts the game headless on the engine's fixed-step loop, optionally logs
-// in to the game server and installs its configuration, runs the game for a number of
-// frames and prints the scene tree and what the game asked of the audio engine and the
+// in to the game server and installs its configuration (and then opens a level's battle),
+// runs the game for a number of frames and prints the scene tree and what the game asked of the audio engine and the
 // host bridge.
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "Data/TipsLayer.h"
 #include "Data/UsageReport.h"
 #include "Data/UserData.h"
+#include "GameCore/PlayLayer.h"
 #include "Network/NetworkManager.h"
 #include "Network/RequestData.h"
 #include "Network/Sdk_MiDaS.h"
@@ -39,19 +41,21 @@ struct Options {
     long frames = 600;
     bool lifecycle = false;
     bool login = false;
+    std::optional<int> battle;
     std::optional<std::string> saltFile;
 };
 
 void usage(FILE* out) {
     std::fputs(
         "usage: bulamo [--assets DIR] [--writable DIR] [--server URL] [--salt-file FILE]\n"
-        "              [--login] [--frames N] [--lifecycle]\n"
+        "              [--login [--battle N]] [--frames N] [--lifecycle]\n"
         "  --assets DIR      asset root (default \"assets\")\n"
         "  --writable DIR    saved data (default $XDG_STATE_HOME/bulamo, else bulamo in the temp dir)\n"
         "  --server URL      game server base URL (default http://127.0.0.1:2016/)\n"
         "  --salt-file FILE  request-signing salt: the file's first line; else $BULAMO_SIGNING_SALT\n"
         "  --login           load the saved state, log in to the server and install its\n"
         "                    configuration before the frames run; exit 1 when that fails\n"
+        "  --battle N        after --login: load level N's board layout and run its battle\n"
         "  --frames N        frames to run (default 600)\n"
         "  --lifecycle       go to the background and back once, halfway\n",
         out);
@@ -83,7 +87,7 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
             continue;
         }
         const bool takesValue = arg == "--assets" || arg == "--writable" || arg == "--server" ||
-                                arg == "--salt-file" || arg == "--frames";
+                                arg == "--salt-file" || arg == "--frames" || arg == "--battle";
         if (!takesValue || i + 1 >= argc) {
             std::fprintf(stderr, "bulamo: %s %s\n", arg.c_str(), takesValue ? "needs a value" : "is not an option");
             usage(stderr);
@@ -98,12 +102,23 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
             if (!host.setServerUrl(value)) return 2;
         } else if (arg == "--salt-file") {
             options.saltFile = value;
+        } else if (arg == "--battle") {
+            const std::optional<long> level = parseFrames(value);
+            if (!level || *level < 1 || *level > INT_MAX) {
+                std::fprintf(stderr, "bulamo: --battle takes a level number of 1 or more, not %s\n", value.c_str());
+                return 2;
+            }
+            options.battle = static_cast<int>(*level);
         } else if (auto frames = parseFrames(value)) {
             options.frames = *frames;
         } else {
             std::fprintf(stderr, "bulamo: --frames takes a whole number of 0 or more, not %s\n", value.c_str());
             return 2;
         }
+    }
+    if (options.battle && !options.login) {
+        std::fprintf(stderr, "bulamo: --battle needs --login (the levels come with the server's configuration)\n");
+        return 2;
     }
     // A salt given but unusable is a mistake to stop on; none at all only turns the
     // server requests off.
@@ -171,6 +186,51 @@ bool logIn() {
     return true;
 }
 
+// Makes level N the level in hand, loads its board layout and replaces the scene with its
+// battle. False, with a message, when the installed configuration has no such level.
+bool startBattle(int level) {
+    UserData* user = UserData::getInstance();
+    levelConfigureItemPtr config;
+    for (const levelConfigureItemPtr& entry : user->levelConItemList) {
+        if (entry && entry->level == std::to_string(level)) {
+            config = entry;
+            break;
+        }
+    }
+    const int layouts = eng::KeyValueStore::instance().getInt("battleBeadNum", 0);
+    if (!config || level > layouts) {
+        std::fprintf(stderr, "bulamo: no level %d in the installed configuration (%zu levels, %d layouts)\n", level,
+                     user->levelConItemList.size(), layouts);
+        return false;
+    }
+    user->curLevelConfig = config;
+    user->setcurLevel(level);
+    LoadingSaveData::getInstance()->getBattleBeadItemJson(level);
+    eng::Director::instance().replaceScene(PlayLayer::createScene());
+    std::printf("battle: level %d, %s moves, goals %zu, spawn colours %zu\n", level, config->step.c_str(),
+                config->ConditionTable.size(), config->TypeTable.size());
+    return true;
+}
+
+// The board of the battle on screen, if one is.
+void printBattle() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    PlayLayer* battle = nullptr;
+    for (eng::Node* child : scene ? scene->getChildren() : std::vector<eng::Node*>{}) {
+        if (auto* layer = dynamic_cast<PlayLayer*>(child)) battle = layer;
+    }
+    if (!battle) return;
+    int pieces = 0, ups = 0, ice = 0, edges = 0;
+    for (size_t k = 0; k < battle->grids.pieces.size(); ++k) {
+        pieces += battle->grids.pieces[k] != nullptr;
+        ups += battle->grids.upObstacles[k] != nullptr;
+        ice += battle->grids.downObstacles[k] != nullptr;
+        for (const MiddleObstacle* edge : battle->grids.middleObstacles[k]) edges += edge != nullptr;
+    }
+    std::printf("board: %d pieces, %d over-cell obstacles, %d ice, %d edges; %s\n", pieces, ups, ice, edges,
+                battle->judgeCanTouchMove() ? "waiting for a move" : "not taking moves yet");
+}
+
 void printCallSummary() {
     std::map<std::pair<std::string, std::string>, int> audio;
     for (const eng::AudioCall& call : eng::AudioEngine::instance().calls()) ++audio[{call.op, call.path}];
@@ -207,7 +267,7 @@ int main(int argc, char** argv) {
     AppDelegate app;
     app.applicationDidFinishLaunching();
 
-    if (options.login && !logIn()) {
+    if ((options.login && !logIn()) || (options.battle && !startBattle(*options.battle))) {
         eng::resetEngine();
         return 1;
     }
@@ -227,6 +287,7 @@ int main(int argc, char** argv) {
 
     std::printf("ran %ld frames (%.2f s of game time)\n", ran, director.getTotalSeconds());
     if (eng::Scene* scene = director.getRunningScene()) std::fputs(scene->describeTree().c_str(), stdout);
+    printBattle();
     printCallSummary();
     eng::resetEngine();
     return 0;

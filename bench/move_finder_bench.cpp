@@ -4,78 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
+#include <utility>
 
-#include "Data/AppDelegate.h"
-#include "Data/UserData.h"
+#include "BenchBoard.h"
 #include "GameCore/AI.h"
-#include "GameCore/BoardGrids.h"
 #include "GameCore/MagicSSData.h"
-#include "GameCore/SushiSprite.h"
-#include "engine/core/Director.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Layer.h"
-#include "engine/core/Scene.h"
+#include "GameCore/RunScan.h"
 
 namespace {
 
-constexpr double kFrameNanoseconds = 1e9 / 60;
-
-// A running engine with a full board of random plain colours registered.
-class Board {
-public:
-    Board() {
-        eng::EngineSettings settings;
-        settings.assetRoot = BULAMO_ASSET_DIR;
-        settings.searchPaths = AppDelegate::searchPaths();
-        eng::startEngine(settings);
-        auto level = std::make_shared<levelConfigureItem>();
-        level->TypeTable = {"0", "1", "2", "3", "4", "5"};
-        UserData::getInstance()->curLevelConfig = level;
-        eng::Scene* scene = eng::Scene::create();
-        eng::Director::instance().runScene(scene);
-        layer = eng::Layer::create();
-        scene->addChild(layer);
-        for (int k = 0; k < kBoardCells; ++k) {
-            SushiSprite* piece = SushiSprite::create(k / kBoardCols, k % kBoardCols);
-            layer->addChild(piece);
-            grids.pieces[static_cast<size_t>(k)] = piece;
-        }
-        MagicSSData::getInstance()->registerBoard(&grids, layer);
-    }
-    ~Board() {
-        MagicSSData::getInstance()->clear();
-        eng::resetEngine();
-    }
-    Board(const Board&) = delete;
-    Board& operator=(const Board&) = delete;
-
-    BoardGrids grids;
-
-private:
-    eng::Layer* layer = nullptr;
-};
-
-// The run through a piece along one axis, as run detection walks it.
-int runThrough(const BoardGrids& grids, int row, int col, int dr, int dc) {
-    const SushiSprite* start = grids.pieces[static_cast<size_t>(row * kBoardCols + col)];
-    const int code = start->getImgIndex();
-    if (code >= pieceColourBomb) return 0;
-    int length = 1;
-    for (int dir : {-1, 1}) {
-        for (int r = row + dir * dr, c = col + dir * dc; isInsideBoard(r, c); r += dir * dr, c += dir * dc) {
-            const SushiSprite* next = grids.pieces[static_cast<size_t>(r * kBoardCols + c)];
-            if (!next || next->getImgIndex() != code || next->getIgnoreCheck() ||
-                MagicSSData::judgeZACanSwap(grids, r, c)) {
-                break;
-            }
-            ++length;
-        }
-    }
-    return length;
-}
-
-// Whether the swap of two neighbours is accepted: a combination, or a run after the swap.
+// Whether the swap of two neighbours is accepted, by the swap's own rules.
 bool swapAccepted(BoardGrids& grids, int r1, int c1, int r2, int c2) {
     SushiSprite*& a = grids.pieces[static_cast<size_t>(r1 * kBoardCols + c1)];
     SushiSprite*& b = grids.pieces[static_cast<size_t>(r2 * kBoardCols + c2)];
@@ -83,14 +21,13 @@ bool swapAccepted(BoardGrids& grids, int r1, int c1, int r2, int c2) {
         MagicSSData::judgeMidObcOfTwoSS(grids, a, b)) {
         return false;
     }
-    const int ma = a->getDisplayMode(), mb = b->getDisplayMode();
-    if ((ma == displayColourBomb && mb < displayCross) || (mb == displayColourBomb && ma < displayCross)) return true;
-    if (ma >= displayRowLine && ma <= displayArea && mb >= displayRowLine && mb <= displayArea) return true;
+    // The pieces trade slots and cells for the judgement, and back.
     std::swap(a, b);
-    const bool run = runThrough(grids, r1, c1, 0, 1) >= 3 || runThrough(grids, r1, c1, 1, 0) >= 3 ||
-                     runThrough(grids, r2, c2, 0, 1) >= 3 || runThrough(grids, r2, c2, 1, 0) >= 3;
+    a->setRow(r1), a->setCol(c1), b->setRow(r2), b->setCol(c2);
+    const bool accepted = judgeSwap(grids, a, b) != SwapKind::noRun;
     std::swap(a, b);
-    return run;
+    a->setRow(r1), a->setCol(c1), b->setRow(r2), b->setCol(c2);
+    return accepted;
 }
 
 int acceptedSwaps(BoardGrids& grids) {

@@ -1,7 +1,5 @@
 #include "Data/LoadingSaveData.h"
 
-#include <rapidjson/error/en.h>
-
 #include <array>
 #include <cfloat>
 #include <charconv>
@@ -16,8 +14,9 @@
 #include "Data/SQLManager.h"
 #include "Data/UserData.h"
 #include "Network/RequestData.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/core/Log.h"
+#include "engine/io/JsonText.h"
+#include "engine/io/KeyValueStore.h"
 #include "engine/core/NotificationCenter.h"
 
 namespace {
@@ -356,10 +355,9 @@ void LoadingSaveData::PareJson(const std::string& text) { readDocument(text, nul
 bool LoadingSaveData::readDocument(const std::string& text, const char* kind, const std::string& where) {
     if (text.empty()) return false;
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (document.HasParseError()) {
-        eng::log("%s: not a JSON document (%s at byte %zu); ignored", where.c_str(),
-                 rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
+    std::string error;
+    if (!eng::JsonText::parse(text, document, &error)) {
+        eng::log("%s: not a JSON document (%s); ignored", where.c_str(), error.c_str());
         return false;
     }
     if (const Json* code = member(document, "error_code")) {

@@ -1,11 +1,11 @@
 #include "Data/ParseData.h"
 
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include "Data/UserData.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 #include "engine/core/Log.h"
 
 ParseData* ParseData::getInstance() {
@@ -42,11 +42,8 @@ std::string ParseData::getJson(const std::string& fileName) {
 
 void ParseData::parseCardData(const std::string& text) {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        eng::log("parseCardData: not a JSON text (%s at byte %zu)",
-                 rapidjson::GetParseError_En(document.GetParseError()), document.GetErrorOffset());
-    }
+    std::string error;
+    if (!eng::JsonText::parse(text, document, &error)) eng::log("parseCardData: not a JSON text (%s)", error.c_str());
 }
 
 void ParseData::createJson(const std::string&, const std::string&) {}

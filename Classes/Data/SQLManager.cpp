@@ -47,6 +47,28 @@ private:
 
 bool succeeded(int code) { return code == SQLITE_OK || code == SQLITE_ROW || code == SQLITE_DONE; }
 
+// What SQLite says of a file it cannot make sense of, as opposed to one it cannot reach now
+// (busy, locked, I/O, no space, no permission), which is left alone and tried again later.
+bool isDamage(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Reads every page's structure: SQLITE_OK, the error that stopped the check, or
+// SQLITE_CORRUPT with what it found.
+int quickCheck(sqlite3* db, std::string& problem) {
+    Statement check(db, "pragma quick_check(1)");
+    int code = check.code() == SQLITE_OK ? sqlite3_step(check.get()) : check.code();
+    if (code != SQLITE_ROW) {
+        problem = sqlite3_errmsg(db);
+        return code == SQLITE_DONE ? SQLITE_CORRUPT : code;
+    }
+    const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (verdict && std::string_view(verdict) == "ok") return SQLITE_OK;
+    problem = verdict ? verdict : "no verdict";
+    return SQLITE_CORRUPT;
+}
+
 }  // namespace
 
 struct SQLManager::Param {
@@ -72,7 +94,9 @@ SQLManager::Session::~Session() {
     if (owns_) SQLManager::getInstance()->closeDataBase();
 }
 
-SQLManager::Transaction::Transaction() : active_(SQLManager::getInstance()->begin()) {}
+// Without an open database nothing is begun, so no statement reaches a closed connection.
+SQLManager::Transaction::Transaction()
+    : active_(SQLManager::getInstance()->isOpen() && SQLManager::getInstance()->begin()) {}
 
 SQLManager::Transaction::~Transaction() {
     if (active_) SQLManager::getInstance()->rollback();
@@ -106,16 +130,19 @@ bool SQLManager::report(int code) {
     return !failed_;
 }
 
-int SQLManager::open(const std::string& path) {
+int SQLManager::open(const std::string& path, std::string& problem) {
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_busy_timeout(db, kBusyMillis);
-        // Opening reads nothing; the first read is what finds a foreign or locked file.
-        code = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        // Opening reads nothing; the check reads every page and so finds a foreign, damaged
+        // or locked file before anything is read or saved.
+        code = quickCheck(db, problem);
+    } else {
+        problem = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     }
     if (code != SQLITE_OK) {
-        eng::log("sqlite: cannot open %s: %s", path.c_str(), db ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        eng::log("sqlite: cannot open %s: %s", path.c_str(), problem.c_str());
         sqlite3_close(db);
         return code;
     }
@@ -123,18 +150,23 @@ int SQLManager::open(const std::string& path) {
     return code;
 }
 
-bool SQLManager::setAsideForeignFile(const std::string& path) {
+bool SQLManager::setAsideDamagedFile(const std::string& path, const std::string& problem) {
     namespace fs = std::filesystem;
     std::string aside = path + kDamagedSuffix;
     std::error_code ec;
     for (int n = 1; fs::exists(aside, ec); ++n) aside = path + kDamagedSuffix + "." + std::to_string(n);
     fs::rename(path, aside, ec);
     if (ec) {
-        eng::log("sqlite: %s is not a database and cannot be moved away (%s); it is left as it is", path.c_str(),
-                 ec.message().c_str());
+        eng::log("sqlite: %s is damaged (%s) and cannot be moved away (%s); it is left as it is", path.c_str(),
+                 problem.c_str(), ec.message().c_str());
         return false;
     }
-    eng::log("sqlite: %s is not a database; set aside as %s, starting a new one", path.c_str(), aside.c_str());
+    // A journal left by a crash belongs to the damaged file, never to the new one.
+    for (const char* companion : {"-journal", "-wal", "-shm"}) {
+        if (fs::exists(path + companion, ec)) fs::rename(path + companion, aside + companion, ec);
+    }
+    eng::log("sqlite: %s is damaged (%s); set aside as %s, starting a new one", path.c_str(), problem.c_str(),
+             aside.c_str());
     return true;
 }
 
@@ -148,8 +180,9 @@ bool SQLManager::createSqlDatebase() {
     }
     const std::string path = dir + kFileName;
     statementText_ = "open " + path;
-    int code = open(path);
-    if (code == SQLITE_NOTADB && setAsideForeignFile(path)) code = open(path);
+    std::string problem;
+    int code = open(path, problem);
+    if (isDamage(code) && setAsideDamagedFile(path, problem)) code = open(path, problem);
     // open() has logged a failure already.
     resultCode_ = code;
     failed_ = code != SQLITE_OK;
@@ -209,7 +242,10 @@ std::string SQLManager::readText(const char* sql, std::initializer_list<Param> p
 
 bool SQLManager::begin() { return run("begin immediate", {}); }
 bool SQLManager::commit() { return run("commit", {}); }
-void SQLManager::rollback() { run("rollback", {}); }
+void SQLManager::rollback() {
+    // After some errors SQLite has rolled the transaction back itself.
+    if (database_ && !sqlite3_get_autocommit(database_)) run("rollback", {});
+}
 
 // ---- tables ----
 

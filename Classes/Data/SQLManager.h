@@ -54,8 +54,10 @@ public:
     static SQLManager* getInstance();
     virtual ~SQLManager();
 
-    // A file that is not a database is set aside as "Bul.db3.damaged" (".damaged.1", ...)
-    // and a fresh one is started, so a foreign file never blocks every save.
+    // A file that is not a database, or one SQLite finds damaged (its quick check runs at
+    // every open), is set aside as "Bul.db3.damaged" (".damaged.1", ...) and a fresh one is
+    // started, so a damaged file never blocks every save. A file that is busy, locked or
+    // cannot be read now is left as it is and the open fails.
     bool createSqlDatebase();
     void closeDataBase();
     bool isOpen() const { return database_ != nullptr; }
@@ -93,7 +95,8 @@ public:
     // Rows of one of the five tables; -1 (logged) for any other name or a failure.
     int getTableCount(const std::string& name);
 
-    // Transaction control, for the guard above.
+    // Transaction control, for the guard above. rollback() does nothing when no transaction
+    // is open (SQLite ends one itself after some errors).
     bool begin();
     bool commit();
     void rollback();
@@ -102,11 +105,11 @@ private:
     SQLManager() = default;
 
     struct Param;
-    int open(const std::string& path);
+    int open(const std::string& path, std::string& problem);
     static int bind(sqlite3_stmt* statement, std::initializer_list<Param> params);
     bool run(const char* sql, std::initializer_list<Param> params);
     std::string readText(const char* sql, std::initializer_list<Param> params);
-    bool setAsideForeignFile(const std::string& path);
+    bool setAsideDamagedFile(const std::string& path, const std::string& problem);
     bool report(int code);
 
     sqlite3* database_ = nullptr;

@@ -94,8 +94,6 @@ int removedUpObstacleGoal(UpObstacleMode mode, int code) {
     return goalUpObstacle + (mode == upObstacleNest ? static_cast<int>(upObstacleNest) : code);
 }
 
-namespace {
-
 // Strict: the whole text must be a number, so "3x" or "" is not read as a colour.
 std::optional<int> parseSpawnCode(const std::string& text) {
     int value = 0;
@@ -104,8 +102,6 @@ std::optional<int> parseSpawnCode(const std::string& text) {
     if (ec != std::errc{} || ptr != end || value < 0 || value > pieceEgg) return std::nullopt;
     return value;
 }
-
-}  // namespace
 
 int spawnColour(const std::vector<std::string>& spawnList, uint32_t draw) {
     const uint32_t fallback = draw % kColourCount;

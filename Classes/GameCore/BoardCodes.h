@@ -181,6 +181,9 @@ int removedUpObstacleGoal(UpObstacleMode mode, int code);
 
 // ---- spawning ----
 
+// A spawn-list entry as a piece code 0-9; empty for any other text.
+std::optional<int> parseSpawnCode(const std::string& text);
+
 // Colour code of a new piece: entry draw % n of the level's spawn list. An empty list or
 // an entry that is not a piece code 0-9 falls back to colour draw % 6, with a log line.
 int spawnColour(const std::vector<std::string>& spawnList, uint32_t draw);

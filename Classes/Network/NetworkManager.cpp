@@ -1,7 +1,6 @@
 #include "Network/NetworkManager.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "Data/HostSettings.h"
 #include "Network/MD5.h"
@@ -9,6 +8,7 @@
 #include "Network/SystemManager.h"
 #include "Network/WaittingLayer.h"
 #include "engine/io/HttpClient.h"
+#include "engine/io/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/io/WorkerThreads.h"
 
@@ -134,9 +134,9 @@ void NetworkManager::onHttpRequestCompleted(const eng::HttpResponse& response, e
 
 bool NetworkManager::efficacyData(const std::string& text) {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError()) {
-        eng::log("GetParseError%s\n", rapidjson::GetParseError_En(document.GetParseError()));
+    std::string error;
+    if (!eng::JsonText::parse(text, document, &error)) {
+        eng::log("GetParseError%s\n", error.c_str());
         WaittingLayer::setConnectString(kUnreadableReply);
         return false;
     }

@@ -13,6 +13,7 @@
 #include "Network/ReplyReader.h"
 #include "Network/SystemManager.h"
 #include "Network/WaittingLayer.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
@@ -107,9 +108,9 @@ void RequestData::sendRequest(rapidjson::Document& document, enum_Interface code
 
 void RequestData::PareJson(const std::string& text, enum_Interface code) {
     rapidjson::Document reply;
-    reply.Parse(text.data(), text.size());
-    if (reply.HasParseError()) {
-        eng::log("reply to interface %d: not JSON; ignored", static_cast<int>(code));
+    std::string error;
+    if (!eng::JsonText::parse(text, reply, &error)) {
+        eng::log("reply to interface %d: not JSON (%s); ignored", static_cast<int>(code), error.c_str());
         return;
     }
     if (!reply.IsObject()) {

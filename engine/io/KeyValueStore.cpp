@@ -9,23 +9,23 @@
 #include <string_view>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "engine/io/FileUtils.h"
 #include "engine/core/Log.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 
 // File format: one JSON object, key -> {"<type>": value}, the type one of "bool", "int",
 // "float", "double", "string". Numbers are written in their shortest round-trip form and
-// read in full precision, so floats and doubles come back bit for bit (NaN stays NaN,
-// written as NaN, and Infinity as Infinity). Texts are written byte for byte.
+// read through JsonText, which converts them exactly, so floats and doubles come back bit
+// for bit (NaN stays NaN, written as NaN, and Infinity as Infinity). Texts are written byte
+// for byte.
 
 namespace eng {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
 using FileWriter = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
                                      rapidjson::CrtAllocator, rapidjson::kWriteNanAndInfFlag>;
 
@@ -35,10 +35,31 @@ constexpr const char* kFloat = "float";
 constexpr const char* kDouble = "double";
 constexpr const char* kString = "string";
 
+// A whole decimal number: an optional minus, digits, and for a fraction a point between
+// digits. No plus, blanks, exponent, "inf" or "nan": what std::from_chars takes besides is
+// not a number of this store's texts.
+bool isDecimalText(std::string_view text) {
+    const auto digits = [&](size_t from) {
+        size_t to = from;
+        while (to < text.size() && text[to] >= '0' && text[to] <= '9') ++to;
+        return to;
+    };
+    const size_t start = text.starts_with('-') ? 1 : 0;
+    size_t end = digits(start);
+    if (end == start) return false;
+    if (end < text.size() && text[end] == '.') {
+        const size_t fraction = end + 1;
+        end = digits(fraction);
+        if (end == fraction) return false;
+    }
+    return end == text.size();
+}
+
 std::optional<double> parseDouble(std::string_view text) {
+    if (!isDecimalText(text)) return std::nullopt;
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
@@ -95,10 +116,10 @@ void KeyValueStore::load() {
     }
 
     rapidjson::Document doc;
-    doc.Parse<kParseFlags>(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (doc.HasParseError()) {
-        setAside(formatText("%s at %zu", rapidjson::GetParseError_En(doc.GetParseError()),
-                            doc.GetErrorOffset()).c_str());
+    std::string error;
+    if (!JsonText::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), doc, &error,
+                         JsonText::Specials::NanAndInfinity)) {
+        setAside(error.c_str());
         return;
     }
     if (!doc.IsObject()) {

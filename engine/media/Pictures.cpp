@@ -6,9 +6,9 @@
 #include <fstream>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -68,10 +68,9 @@ const std::unordered_map<std::string, Size>& Pictures::manifest() {
     if (!bytes) return *manifest_;
 
     rapidjson::Document doc;
-    doc.Parse(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (doc.HasParseError()) {
-        log("damaged picture manifest %s: %s at %zu", path.c_str(),
-            rapidjson::GetParseError_En(doc.GetParseError()), doc.GetErrorOffset());
+    std::string error;
+    if (!JsonText::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), doc, &error)) {
+        log("damaged picture manifest %s: %s", path.c_str(), error.c_str());
         return *manifest_;
     }
     if (!doc.IsObject()) {

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -64,10 +64,9 @@ std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& jsonFi
         return nullptr;
     }
     rapidjson::Document doc;
-    doc.Parse(text->data(), text->size());
-    if (doc.HasParseError()) {
-        log("bad skeleton %s: %s at %zu", jsonFile.c_str(), rapidjson::GetParseError_En(doc.GetParseError()),
-            doc.GetErrorOffset());
+    std::string error;
+    if (!JsonText::parse(*text, doc, &error)) {
+        log("bad skeleton %s: %s", jsonFile.c_str(), error.c_str());
         return nullptr;
     }
     auto data = std::make_shared<SkeletonData>();

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include "engine/core/Director.h"
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -29,10 +29,10 @@ std::optional<double> VideoPlayer::lengthOf(const std::string& name) const {
         return std::nullopt;
     }
     rapidjson::Document doc;
-    doc.Parse(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        log("bad video manifest %s: %s", path.c_str(),
-            doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "not an object");
+    std::string error;
+    if (!JsonText::parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), doc, &error) ||
+        !doc.IsObject()) {
+        log("bad video manifest %s: %s", path.c_str(), error.empty() ? "not an object" : error.c_str());
         return std::nullopt;
     }
     const auto entry = doc.FindMember(name.c_str());

@@ -1,7 +1,6 @@
 #include "engine/ui/ScreenLoader.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Button.h"
@@ -320,10 +320,9 @@ std::unique_ptr<rapidjson::Document> readScreenFile(const std::string& fileName)
         return nullptr;
     }
     auto doc = std::make_unique<rapidjson::Document>();
-    doc->Parse<rapidjson::kParseIterativeFlag>(text->data(), text->size());
-    if (doc->HasParseError()) {
-        log("screen file %s: not JSON: %s (offset %zu)", fileName.c_str(), rapidjson::GetParseError_En(doc->GetParseError()),
-            doc->GetErrorOffset());
+    std::string error;
+    if (!JsonText::parse(*text, *doc, &error)) {
+        log("screen file %s: not JSON: %s", fileName.c_str(), error.c_str());
         return nullptr;
     }
     if (!doc->IsObject()) {

@@ -222,6 +222,19 @@ inline void fillSample(UserData& u) {
     u.converInfoList = {first, fifth};
 }
 
+// The lists and gold of the sample player, after it was saved and loaded again.
+inline void expectSampleLoaded(const UserData& u) {
+    EXPECT_EQ(u.cpStateList.size(), 3u);
+    EXPECT_EQ(u.levelConItemList.size(), 3u);
+    EXPECT_EQ(u.enemyInfoList.size(), 3u);
+    EXPECT_EQ(u.itemConfigList.size(), 3u);
+    EXPECT_EQ(u.itemDetailList.size(), 3u);
+    EXPECT_EQ(u.leadCharList.size(), 3u);
+    EXPECT_EQ(u.propShopList.size(), 2u);
+    EXPECT_EQ(u.converInfoList.size(), 2u);
+    EXPECT_EQ(u.goldNum, 2'000'000'000);
+}
+
 // ---- fixture ----
 
 class PersistenceTest : public testsupport::GameTest {

@@ -135,7 +135,7 @@ TEST_F(SQLManagerTest, AForeignFileIsSetAsideAndANewDatabaseStarted) {
     EXPECT_EQ(writableDir().read(std::string(SQLManager::kFileName) + ".damaged.1"),
               "this is not a database, it only has the name of one");
     EXPECT_EQ(writableDir().read(std::string(SQLManager::kFileName) + ".damaged"), "an earlier one");
-    EXPECT_TRUE(logged("is not a database; set aside"));
+    EXPECT_TRUE(logged("is damaged (file is not a database); set aside"));
 }
 
 TEST_F(SQLManagerTest, AnUnopenableFileIsReportedAndLeftAlone) {

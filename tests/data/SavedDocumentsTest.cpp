@@ -146,15 +146,7 @@ TEST_F(SavedDocumentsTest, AFullStartLoadsEverythingTheLastRunSaved) {
     restart();
     loadAll();
     loadAll();  // the loading screen may run its sequence twice
-    EXPECT_EQ(user->cpStateList.size(), 3u);
-    EXPECT_EQ(user->levelConItemList.size(), 3u);
-    EXPECT_EQ(user->enemyInfoList.size(), 3u);
-    EXPECT_EQ(user->itemConfigList.size(), 3u);
-    EXPECT_EQ(user->itemDetailList.size(), 3u);
-    EXPECT_EQ(user->leadCharList.size(), 3u);
-    EXPECT_EQ(user->propShopList.size(), 2u);
-    EXPECT_EQ(user->converInfoList.size(), 2u);
-    EXPECT_EQ(user->goldNum, 2'000'000'000);
+    persistence::expectSampleLoaded(*user);
     EXPECT_EQ(documents()->ConvertLeadCharItemToJson(1) +
                   documents()->ConvertLevelConfigureToJson(user->levelConItemList[2].get()),
               saved);

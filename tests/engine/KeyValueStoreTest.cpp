@@ -180,17 +180,35 @@ TEST_F(KeyValueStoreTest, GettersOfAnotherTypeConvertOrFallBackToTheDefault) {
         double asDouble;
         bool asBool;
     };
-    // Defaults are -1, -1.5 and true, so a fallback shows.
+    // Only a whole decimal number is a number: an optional minus, digits, and for a fraction
+    // a point between digits. Defaults are -1, -1.5 and true, so a fallback shows.
     const std::vector<TextCase> texts = {
         {"123", 123, 123.0, true},
         {"-7", -7, -7.0, true},
         {"0", 0, 0.0, false},
+        {"-0", 0, 0.0, false},
+        {"007", 7, 7.0, true},
         {"3.75", 3, 3.75, true},
-        {"1e3", 1000, 1000.0, true},
+        {"-12.5", -12, -12.5, true},
         {"99999999999", -1, 99999999999.0, true},
+        {"99999999999999999999", -1, 1e20, true},
+        {"1e3", -1, -1.5, true},
+        {"1E3", -1, -1.5, true},
+        {"inf", -1, -1.5, true},
+        {"-Infinity", -1, -1.5, true},
+        {"nan", -1, -1.5, true},
+        {"NaN", -1, -1.5, true},
+        {"0x10", -1, -1.5, true},
+        {"+5", -1, -1.5, true},
+        {"5.", -1, -1.5, true},
+        {".5", -1, -1.5, true},
+        {"-", -1, -1.5, true},
+        {"--1", -1, -1.5, true},
+        {"1.2.3", -1, -1.5, true},
         {"abc", -1, -1.5, true},
         {"12abc", -1, -1.5, true},
         {" 12", -1, -1.5, true},
+        {"12 ", -1, -1.5, true},
         {"", -1, -1.5, true},
         {"false", -1, -1.5, false},
     };
@@ -199,6 +217,7 @@ TEST_F(KeyValueStoreTest, GettersOfAnotherTypeConvertOrFallBackToTheDefault) {
         store().setString("s", c.text);
         EXPECT_EQ(store().getInt("s", -1), c.asInt);
         EXPECT_EQ(store().getDouble("s", -1.5), c.asDouble);
+        EXPECT_EQ(store().getFloat("s", -1.5f), static_cast<float>(c.asDouble));
         EXPECT_EQ(store().getBool("s", true), c.asBool);
     }
 }
@@ -253,6 +272,14 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         {"unknown type", R"({"gold": {"long": 5}})"},
         {"two types", R"({"gold": {"int": 5, "bool": true}})"},
         {"float out of range", R"({"gold": {"int": 5}, "f": {"float": 1e300}})"},
+        {"a long number with a large negative exponent", "0.000184467440737095516151E-333"},
+        {"NaNE42", "NaNE42"},
+        {"NaN with a fraction", R"({"gold": {"int": 5}, "t": {"double": NaN.5}})"},
+        {"Infinity with an exponent", R"({"gold": {"int": 5}, "t": {"double": Infinity1e5}})"},
+        {"NaN for an int", R"({"gold": {"int": NaN}})"},
+        {"deep open brackets", std::string(300'000, '[')},
+        {"deep balanced brackets as a value",
+         R"({"gold": {"int": 5}, "t": {"string": )" + std::string(300'000, '[') + std::string(300'000, ']') + "}}"},
     };
     for (const auto& [what, content] : damaged) {
         SCOPED_TRACE(what);
@@ -273,6 +300,30 @@ TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(store().getInt("gold"), 7);
         EXPECT_EQ(tmp.read("writable/UserDefault.json.damaged"), content);
     }
+}
+
+// Numbers the store did not write itself, of any length or exponent, read as the nearest
+// value of their type; only a number no double can hold makes the file damaged.
+TEST_F(KeyValueStoreTest, ForeignNumbersReadAsTheirNearestValue) {
+    tmp.write("writable/UserDefault.json",
+              R"({"tiny": {"double": 0.000184467440737095516151E-333}, "minusTiny": {"double": -1e-400},)"
+              R"( "long": {"double": 3.14159265358979323846264338327950288419716939937510582097494459},)"
+              R"( "denormal": {"float": 1e-45}, "minusInf": {"double": -Infinity}, "nan": {"float": NaN},)"
+              R"( "int64": {"int": -9223372036854775808}})");
+    LogCapture logs;
+    EXPECT_EQ(std::bit_cast<uint64_t>(store().getDouble("tiny", -1)), std::bit_cast<uint64_t>(0.0));
+    EXPECT_EQ(std::bit_cast<uint64_t>(store().getDouble("minusTiny", -1)), std::bit_cast<uint64_t>(-0.0));
+    EXPECT_EQ(store().getDouble("long"), 3.141592653589793);
+    EXPECT_EQ(store().getFloat("denormal"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(store().getDouble("minusInf"), -std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(store().getFloat("nan")));
+    EXPECT_EQ(store().getString("int64"), "-9223372036854775808");
+    EXPECT_EQ(logs.count("damaged"), 0u);
+
+    tmp.write("writable/UserDefault.json", R"({"huge": {"double": 1e400}})");
+    reload();
+    EXPECT_EQ(store().getDouble("huge", -1), -1);
+    EXPECT_EQ(logs.count("damaged"), 1u);
 }
 
 TEST_F(KeyValueStoreTest, ASecondDamagedFileDoesNotReplaceTheFirst) {

@@ -56,6 +56,10 @@ TEST_F(ReplyRoutingTest, EnvelopeCases) {
          false,
          true},
         {"error_code 0 alone", loginReply("{}"), {}, true, true},
+        {"nested deeper than any reply", std::string(300'000, '[') + std::string(300'000, ']'),
+         {NetworkManager::kUnreadableReply}, false, false},
+        {"a long number with a large negative exponent",
+         R"({"x":0.000184467440737095516151E-333,)" + loginReply("{}").substr(1), {}, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

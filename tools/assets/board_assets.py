@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the assets the board elements load: picture sizes into assets/pictures.json
-(merged with the entries already there), the skeletons as .json/.atlas pairs, the score
-labels SH_0.csb .. SH_5.csb, the nest counter Node.csb and the sparkles of the flights.
+"""Writes the assets the board elements and the battle layer load: picture sizes into
+assets/pictures.json (merged with the entries already there), the skeletons as .json/.atlas
+pairs, the score labels SH_0.csb .. SH_5.csb, the nest counter Node.csb, the battle
+background bg.csb and the sparkles of the flights.
 
 Run from anywhere: python3 tools/assets/board_assets.py
 """
@@ -52,6 +53,9 @@ PICTURES.update({
     "icon_jinbi.png": [60, 60],
 })
 
+# The battle background fills the design screen.
+PICTURES["zhandou_bg.png"] = [750, 1334]
+
 # name: (folder, width, height, duration of "animation" in seconds)
 SKELETONS = {
     **{f"gongnengzhu_{c}": (LOOKS, CELL, CELL, 1.0) for c in range(1, 7)},
@@ -66,6 +70,11 @@ SKELETONS = {
     "xuecengzhakai": (EFFECTS, 120, 120, 0.5),
     "dangexiaochu-1": (EFFECTS, 100, 100, 0.4),
     "bingzhakai": (EFFECTS, 120, 120, 0.5),
+    # Portal ends and pea exits loop on the battle's effect layer; the boss aiming plays once.
+    "chuansongmenshang_add": (EFFECTS, 100, 60, 1.0),
+    "chuansongmenxia_add": (EFFECTS, 100, 60, 1.0),
+    "zuidijiantou": (EFFECTS, 60, 60, 0.8),
+    "miaozhun": (EFFECTS, 200, 200, 1.0),
 }
 
 
@@ -108,6 +117,11 @@ def write_screens():
             {"kind": "Sprite", "name": "Sprite_1", "picture": "jiwo.png", "position": [40, 40]},
             {"kind": "Text", "name": "Text_1", "position": [62, 18], "text": "0",
              "textColor": [255, 255, 255], "font": {"size": 22}},
+        ],
+    }})
+    write_json(SCREENS / "bg.csb", {"root": {
+        "kind": "Node", "name": "bg", "children": [
+            {"kind": "Sprite", "name": "Sprite_bg", "picture": "zhandou_bg.png", "position": [375, 667]},
         ],
     }})
 

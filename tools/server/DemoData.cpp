@@ -4,7 +4,7 @@
 #include <optional>
 #include <sstream>
 
-#include <rapidjson/error/en.h>
+#include "engine/io/JsonText.h"
 
 namespace {
 
@@ -40,10 +40,9 @@ std::optional<rapidjson::Value> readObject(const std::string& path,
     text << in.rdbuf();
 
     rapidjson::Document parsed(&allocator);
-    parsed.Parse(text.str());
-    if (parsed.HasParseError()) {
-        error = path + ": " + rapidjson::GetParseError_En(parsed.GetParseError()) + " at offset " +
-                std::to_string(parsed.GetErrorOffset());
+    std::string problem;
+    if (!eng::JsonText::parse(text.str(), parsed, &problem)) {
+        error = path + ": " + problem;
         return std::nullopt;
     }
     if (!parsed.IsObject()) {

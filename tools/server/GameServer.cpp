@@ -12,6 +12,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/io/JsonText.h"
 #include "server/SignedForm.h"
 
 namespace {
@@ -239,8 +240,7 @@ GameServer::Reply GameServer::answer(const httplib::Request& request, bool refus
                           form->captcha ? "wrong signature" : "no signature");
     }
     rapidjson::Document document;
-    document.Parse(*form->data);
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!eng::JsonText::parse(*form->data, document) || !document.IsObject()) {
         return errorReply(200, kMalformedRequest, "请求数据格式错误", "data is not a JSON object");
     }
     return (*handler)(document);

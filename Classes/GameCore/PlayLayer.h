@@ -1,0 +1,218 @@
+#pragma once
+// The battle: one layer that owns the 9 x 9 board, builds it from the level's four tables,
+// hosts the battle's top panel and item bar, and runs the rounds. The board's grids are one
+// BoardGrids the layer owns and registers with MagicSSData, so the special pieces, the move
+// finder and the hazards see the same cells.
+//
+// The sources follow the layer's areas: set-up, build and level start (PlayLayer.cpp); the
+// frame loop, touch and swap (PlayLayerTouch.cpp); round phases (PlayLayerRounds.cpp);
+// hazards (PlayLayerHazards.cpp); runs and removal (PlayLayerRuns.cpp); refill
+// (PlayLayerRefill.cpp); hint and reshuffle (PlayLayerHint.cpp); items (PlayLayerItems.cpp);
+// skills (PlayLayerSkills.cpp).
+//
+// Fields are public: the layer's areas and the tests read and write them directly, as the
+// panels do through notifications. Main thread only.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "Data/BoardSize.h"
+#include "Data/twoInt.h"
+#include "GameCore/BoardGeometry.h"
+#include "GameCore/BoardGrids.h"
+#include "engine/core/Layer.h"
+#include "GameCore/SushiSprite.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TextObject.h"
+#include "engine/core/Types.h"
+#include "engine/input/KeyboardListener.h"
+
+namespace eng {
+class ClippingNode;
+class Event;
+class Scene;
+class Touch;
+}  // namespace eng
+
+struct SelectWay;
+class UpObstacle;
+struct levelConfigureItem;
+
+class PlayLayer : public eng::Layer {
+public:
+    // A new scene holding a new battle layer at z 0.
+    static eng::Scene* createScene();
+    // Null when the engine layer's own set-up fails.
+    static PlayLayer* create();
+    bool init() override;
+
+    void update(float dt) override;
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved(eng::Touch* touch, eng::Event* event);
+    void onKeyReleased(eng::KeyCode code, eng::Event* event);
+
+    // ---- set-up and build ----
+    void initLayer();
+    void initObstaclArr();
+    void initMatrix();
+    // Applies the four level tables: from the board editor when `source` is one, else from
+    // UserData. The observer of "cmd_inittablearray".
+    void initTableArray(eng::Ref* source);
+    eng::Vec2 positionOfItem(int row, int col) const;
+    void initAllSushiVec();
+    // A colour for a random (-2) cell: a spawn colour none of the four neighbours in
+    // `table` shows; 0 with "no can get!" when every one is taken.
+    int getImageSushi(const std::array<int, kBoardCells>& table, int row, int col) const;
+    void judgeDoorSp(UpObstacle* obstacle);
+    void judgeDropSp(int col, int row);
+    SushiSprite* sushiOfPoint(const eng::Vec2* point) const;
+    UpObstacle* obcOfPoint(const eng::Vec2* point) const;
+    // The level-start sequence; the observer of "cmd_playconditionshow".
+    void conditionShow(eng::Ref* sender);
+
+    // ---- frame loop, touch and swap ----
+    bool judgeCanTouchMove() const;
+    void swapSushi();
+    // A piece that runs no action, asks for no special and is not marked for removal.
+    static bool isAtRest(const SushiSprite* piece);
+    static bool isAtRest(const UpObstacle* obstacle);
+
+    // ---- runs ----
+    void getColChain(SushiSprite* piece, std::vector<SushiSprite*>& list) const;
+    void getRowChain(SushiSprite* piece, std::vector<SushiSprite*>& list) const;
+    void checkAndRemoveChain();
+    void actionEndCallback(eng::Node* node);
+
+    // ---- round phases ----
+    void overRoundNextShow();
+    void stopPlayTimerForExplort(eng::Ref* object);
+    void endGameSuccess(eng::Ref* sender);
+
+    // ---- hazards ----
+    void judgeWanDouDead(SushiSprite* piece);
+    bool judgeZAOnSS(const SushiSprite* piece) const;
+
+    // ---- refill ----
+    void fillVacancies(bool refill);
+    void initVirObcArr();
+    void setVirObcArr(int index);
+    int getVirObcArr(int index) const;
+    // Where a new piece of the cell lands: the cell centre while the start board is built.
+    eng::Vec2 judgeEndFillPoint(int row, int col, eng::Vec2 point) const;
+    // The cell and every cell above it let a new piece in from the top of the board.
+    bool judgeIsTop(CellPoint cell) const;
+
+    // ---- hint, no-move check and reshuffle ----
+    void tipScheduleControl();
+    void tipStopLogic();
+    bool checkTableISOverLink();
+    void washAllPan(eng::Ref* sender);
+
+    // ---- items and skills ----
+    // Applies each bought "item_15"; answers how many were applied.
+    int judgeStartItemUse(const levelConfigureItem& level);
+    void itemFunc(eng::Ref* name);
+    void heroSkillRun(eng::Ref* id);
+    void enerySkillRun(eng::Ref* id);
+
+#ifdef BULAMO_DEV_TOOLS
+    // ---- level-design hooks (tool builds only) ----
+    void createTestLayer();
+    void createCGKLayer();
+    // The observer of "LevelOKClick": a new top panel for the typed level.
+    void updateReselectLevelback(eng::Ref* text);
+#endif
+
+    // Tags and z-orders of the layer tree.
+    static constexpr int kClipTag = 999;
+    static constexpr int kGroundTag = 100;
+    static constexpr int kTopPanelTag = 5000;
+    static constexpr int kClipZ = 15;
+    static constexpr int kEffectZ = 16;
+    static constexpr int kTopPanelZ = 15;
+    static constexpr int kItemBarZ = 10;
+    static constexpr int kBannerZ = 20;
+    static constexpr int kGuideZ = 30;
+    static constexpr int kToolZ = 10000;
+
+    // ---- the layer tree ----
+    eng::Layer* boardLayer = nullptr;
+    eng::Layer* effectLayer = nullptr;
+    eng::Layer* toolsLayer = nullptr;
+    eng::Node* itemUseLayer = nullptr;
+    eng::ClippingNode* clipper = nullptr;
+
+    // ---- the board ----
+    BoardGrids grids;
+    PieceGrid& pieces = grids.pieces;
+    UpObstacleGrid& upObstacles = grids.upObstacles;
+    DownObstacleGrid& downObstacles = grids.downObstacles;
+    MiddleObstacleGrid& middleObstacles = grids.middleObstacles;
+    int boardCols = 0;
+    int boardRows = 0;
+    int boardOffsetY = -200;
+    bool itemRound = false;
+    float boardCornerX = 0;
+    float boardCornerY = 0;
+
+    // ---- touch, swap and the frame loop ----
+    bool touchAllowed = true;
+    // Held across frames: hazards and skills may take either piece off the grid meanwhile.
+    eng::RefPtr<SushiSprite> touchedPiece;
+    eng::RefPtr<SushiSprite> swapTarget;
+    bool boardBusy = true;
+    bool refillPending = false;
+    bool swapIsVertical = true;
+    bool comboSwapPending = false;
+    bool venomHitThisRound = false;
+    std::array<int, kBoardCells> virObcArr{};
+    bool buildingBoard = false;
+    bool roundSettled = true;
+    eng::Node* topPanel = nullptr;
+    bool phasesRunning = false;
+
+    // ---- reshuffle and hint ----
+    bool pathFound = false;
+    std::array<int, kBoardCells> pathVisited{};
+    std::vector<twoInt> pathCells;
+    std::array<int, 8> searchDirRow{1, 1, 1, 0, -1, -1, -1, 0};
+    std::array<int, 8> searchDirCol{1, 0, -1, -1, -1, 0, 1, 1};
+    bool hintTimerOn = false;
+    float hintIdleSeconds = 0;
+    const SelectWay* hintMove = nullptr;
+    std::vector<eng::Vec2> allSushiVec;
+    std::array<int, kBoardCells> washMoveTable{};
+    std::array<int, kBoardCells> washColorTable{};
+    std::array<int, kBoardCells> washCodeTable{};
+    std::array<int, kBoardCells> washWallTable{};
+
+    // ---- rounds, items and the bonus time ----
+    int comboCount = 0;
+    bool itemWaitingTap = false;
+    eng::Vec2 itemTapPoint{0, 0};
+    eng::RefPtr<eng::TextObject> pendingItemName;
+    SushiSprite* itemFirstPiece = nullptr;
+    bool bonusTime = false;
+    bool bonusStepShown = false;
+    int roundPhase = 0;
+
+protected:
+    PlayLayer() = default;
+    ~PlayLayer() override;
+
+private:
+    // Start step of the level-start sequence: the hint, the boss aiming, then play.
+    void startPlay();
+    void enablePlay();
+    // The level in hand, or an empty one (no goals, no items, colours 0-5) when there is none.
+    const levelConfigureItem& levelInHand();
+    bool levelHasPeaGoal();
+    void showLoopingEffect(const std::string& name, eng::Vec2 position, bool additive);
+    void registerObservers();
+    void registerListeners();
+    // The child tagged 5000, or a stand-in with that tag when the panel cannot be made.
+    eng::Node* makeTopPanel();
+
+    bool noLevelLogged = false;
+};

@@ -1,0 +1,5 @@
+// The battle layer's per-round hazards: venom, fur balls, coins, eggs and peas.
+
+#include "GameCore/PlayLayer.h"
+
+void PlayLayer::judgeWanDouDead(SushiSprite*) {}
