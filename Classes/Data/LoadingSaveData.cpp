@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Data/NotificationNames.h"
+#include "Data/PendingGrant.h"
+#include "Data/SaveBatch.h"
 #include "Data/SQLManager.h"
 #include "Data/UserData.h"
 #include "Network/RequestData.h"
@@ -712,6 +714,11 @@ bool LoadingSaveData::PareConversationJson(const Json& info) {
 // ---- start-up loaders ----
 
 void LoadingSaveData::getCommonInfo() {
+    readCommonRows();
+    PendingGrant::finish();
+}
+
+void LoadingSaveData::readCommonRows() {
     UserData* user = UserData::getInstance();
     SQLManager::Session session;
     SQLManager& db = *SQLManager::getInstance();
@@ -894,14 +901,14 @@ void LoadingSaveData::getLevelConfigureJson() {
 
 // ---- savers ----
 
-void LoadingSaveData::saveCommonInfo() {
+bool LoadingSaveData::saveCommonInfo() {
     RequestData* documents = RequestData::getInstance();
     documents->ConvertCommonInfoToJson();
     documents->ConvertCheckpointStateListToJson();
     const UserData* user = UserData::getInstance();
     if (user->storedCommonInfoUnreadable) {
         eng::log("common info not saved: the stored rows could not be read and are kept");
-        return;
+        return false;
     }
     SQLManager::Session session;
     SQLManager& db = *SQLManager::getInstance();
@@ -911,6 +918,7 @@ void LoadingSaveData::saveCommonInfo() {
                        db.deleteCommonData("2") && db.insertCommonData("2", user->checkPointJson) &&
                        transaction.commit();
     if (!saved) eng::log("common info not saved; the stored rows are kept");
+    return saved;
 }
 
 void LoadingSaveData::saveLevelConfigure() {
@@ -943,7 +951,7 @@ void LoadingSaveData::saveItemDetail() {
         const ItemDetail* item = user->getItemDetailByName(key);
         store().setString(key, item ? std::to_string(item->m_Num) : "0");
     }
-    store().flush();
+    SaveBatch::flush();
 }
 
 void LoadingSaveData::saveLeadCharItem() {

@@ -51,6 +51,7 @@ public:
     // ---- start-up loaders ----
     // A common info or progress row that cannot be read (as opposed to missing or damaged)
     // marks UserData::storedCommonInfoUnreadable, which keeps saveCommonInfo off the rows.
+    // Then finishes a purchase that a stop left half saved (PendingGrant).
     void getCommonInfo();
     void getLevelConfigure();
     void getCheckpointStateJson();
@@ -75,8 +76,8 @@ public:
     void getLevelConfigureJson();
 
     // ---- savers ----
-    // Each save of the SQLite rows is one transaction: a failure keeps the old rows.
-    void saveCommonInfo();
+    // Each save of the SQLite rows is one transaction: a failure keeps the old rows (false).
+    bool saveCommonInfo();
     void saveLevelConfigure();
     // The key-value savers flush, so goods never lag behind the money spent on them.
     void saveItemDetail();
@@ -91,4 +92,5 @@ private:
     // Parses and dispatches; with `kind`, a document of any other kind is refused. True
     // when the document was read.
     bool readDocument(const std::string& text, const char* kind, const std::string& where);
+    void readCommonRows();
 };

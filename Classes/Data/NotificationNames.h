@@ -15,6 +15,10 @@ inline constexpr const char* heroSkillid = "heroSkillid";
 inline constexpr const char* enemySkillId = "enemySkillId";
 inline constexpr const char* cmd_completioncon = "cmd_completioncon";
 inline constexpr const char* cmd_endStep = "cmd_endStep";
+// The battle has ended (won, lost or left): the board stops for good.
+inline constexpr const char* cmd_battleover = "cmd_battleover";
+// Puts the hero back to its idle animation.
+inline constexpr const char* HEROSKILL = "HEROSKILL";
 inline constexpr const char* cmd_itemusefunc = "cmd_itemusefunc";
 inline constexpr const char* cmd_itemusefuncComplete = "cmd_itemusefuncComplete";
 inline constexpr const char* washBoard = "washBoard";

@@ -4,8 +4,9 @@
 //
 // Bosses, catalogue rows and board layouts are numbered from 1 ("EnemyConfig1" holds
 // list position 0), package and special-offer rows from 0; each numbered list keeps its
-// size under a count key. Every writer flushes once its keys are set, so what the
-// player bought is on the device as soon as the money spent on it.
+// size under a count key. Every writer flushes once its keys are set (inside a SaveBatch,
+// once the batch closes), so what the player bought is on the device as soon as the money
+// spent on it.
 // Main thread only.
 
 #include <string>

@@ -174,7 +174,7 @@ void PlayLayer::registerObservers() {
     centre.addObserver(this, Notify::heroSkillid, &PlayLayer::heroSkillRun);
     centre.addObserver(this, Notify::enemySkillId, &PlayLayer::enerySkillRun);
     centre.addObserver(this, Notify::cmd_completioncon, &PlayLayer::endGameSuccess);
-#ifdef BULAMO_DEV_TOOLS
+#if BULAMO_ADMIN
     centre.addObserver(this, Notify::LevelOKClick, &PlayLayer::updateReselectLevelback);
 #endif
     centre.addObserver(this, Notify::cmd_playconditionshow, &PlayLayer::conditionShow);
@@ -540,7 +540,7 @@ void PlayLayer::startPlay() {
     });
 }
 
-#ifdef BULAMO_DEV_TOOLS
+#if BULAMO_ADMIN
 
 // ---- level-design hooks ----
 

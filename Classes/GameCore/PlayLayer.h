@@ -116,7 +116,7 @@ public:
     void heroSkillRun(eng::Ref* id);
     void enerySkillRun(eng::Ref* id);
 
-#ifdef BULAMO_DEV_TOOLS
+#if BULAMO_ADMIN
     // ---- level-design hooks (tool builds only) ----
     void createTestLayer();
     void createCGKLayer();

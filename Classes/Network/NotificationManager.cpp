@@ -1,5 +1,6 @@
 #include "Network/NotificationManager.h"
 
+#include "Data/UserData.h"
 #include "Network/Sdk_MiDaS.h"
 
 NotificationManager* NotificationManager::getNotificationManager() {
@@ -12,3 +13,15 @@ void NotificationManager::notification(const std::string& text, int delaySeconds
 }
 
 void NotificationManager::cancelNotification(int /*id*/) { Sdk_MiDaS::java_removePush(1); }
+
+int NotificationManager::staminaFullDelay() {
+    const UserData* user = UserData::getInstance();
+    return (user->getmaxLoveNum() - user->getLoveNum()) * UserData::kLoveSeconds;
+}
+
+void NotificationManager::renewStaminaReminder() {
+    if (!UserData::getInstance()->isNotification) return;
+    cancelNotification(0);
+    const int delay = staminaFullDelay();
+    if (delay >= 1) notification(kStaminaFullText, delay, 0, 1);
+}

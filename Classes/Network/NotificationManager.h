@@ -13,6 +13,14 @@ public:
     // Cancels the reminder; there is only one, so the id is not used.
     void cancelNotification(int id);
 
+    static constexpr const char* kStaminaFullText = "<<布拉莫大冒险>> 您的体力已满!";
+    // Seconds until stamina is full, a point every 300 seconds; the seconds already earned
+    // towards the next point (UserData::loveTick) are not counted.
+    static int staminaFullDelay();
+    // The level-start and stamina popups' rule: with reminders on, cancel the reminder and
+    // schedule it again when stamina is full at least a second from now.
+    void renewStaminaReminder();
+
     NotificationManager(const NotificationManager&) = delete;
     NotificationManager& operator=(const NotificationManager&) = delete;
 

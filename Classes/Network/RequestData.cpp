@@ -3,6 +3,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "Data/LoadingSaveData.h"
@@ -27,8 +30,11 @@ constexpr const char* kLoginPath = "api/login/login";
 constexpr const char* kVersionKey = "last_update_time";
 constexpr const char* kFirstUpdateKey = "isFirstUpdate";
 
-// What a code's parser is given.
-enum class ReplyPart { Data, WholeReply };
+// What a code's parser is given. Tables: the whole reply less the envelope members, for
+// the section parsers that count members, which would take the envelope for entries.
+enum class ReplyPart { Data, WholeReply, Tables, UserInfo };
+
+constexpr const char* kEnvelopeMembers[] = {"error_code", "error_msg", "data", "update_userInfo"};
 
 struct Route {
     enum_Interface code;
@@ -38,11 +44,40 @@ struct Route {
 
 // Codes without an entry reach no parser.
 constexpr Route kRoutes[] = {
-    {IF_ChooseConquer, ReplyPart::WholeReply, &RequestData::pare_ChooseConquerBack},
-    {IF_skillConfigureLayer, ReplyPart::WholeReply, &RequestData::pare_skillConfigueLayerBack},
+#if BULAMO_ADMIN
+    {IF_ZzLayer, ReplyPart::Data, &RequestData::pare_ZzLayerBack},
+    {IF_levelConfigureLayer, ReplyPart::WholeReply, &RequestData::pare_levelConfigureLayerBack},
+#endif
+    {IF_ChooseConquer, ReplyPart::Tables, &RequestData::pare_ChooseConquerBack},
+    {IF_skillConfigureLayer, ReplyPart::Tables, &RequestData::pare_skillConfigueLayerBack},
     {IF_UpdateInfo, ReplyPart::WholeReply, &RequestData::pare_UpdateInfo},
+    {IF_ChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListBack},
+    {IF_openChest, ReplyPart::Data, &RequestData::pare_openChestBack},
     {IF_storeConfig, ReplyPart::Data, &RequestData::pare_storeConfig},
+    {IF_getCheckInConfig, ReplyPart::Data, &RequestData::pare_CheckInConfig},
+    {IF_getCheckInInfo, ReplyPart::Data, &RequestData::pare_CheckInInfo},
+    {IF_getEmailInfo, ReplyPart::Data, &RequestData::pare_EmailInfo},
+    {IF_ReadEmail, ReplyPart::Data, &RequestData::pare_ReadEmail},
+    {IF_RefreshChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListBack},
+    {IF_rankListInfo, ReplyPart::Data, &RequestData::pare_rankListInfoBack},
+    {IF_EditRoleName, ReplyPart::Data, &RequestData::pare_EditRoleName},
+    {IF_getFriendInfo, ReplyPart::UserInfo, &RequestData::pare_FriendInfo},
+    {IF_openBaoXiang, ReplyPart::Data, &RequestData::pare_openBaoxiang},
 };
+
+// A copy of the reply without its envelope members.
+rapidjson::Document tablesOf(const Json& reply) {
+    rapidjson::Document tables(rapidjson::kObjectType);
+    for (const auto& member : reply.GetObject()) {
+        const std::string_view name(member.name.GetString(), member.name.GetStringLength());
+        if (std::find(std::begin(kEnvelopeMembers), std::end(kEnvelopeMembers), name) != std::end(kEnvelopeMembers)) {
+            continue;
+        }
+        tables.AddMember(Json(member.name, tables.GetAllocator()), Json(member.value, tables.GetAllocator()),
+                         tables.GetAllocator());
+    }
+    return tables;
+}
 
 const Route* routeOf(enum_Interface code) {
     for (const Route& route : kRoutes) {
@@ -98,10 +133,30 @@ void RequestData::createValueData(const rapidjson::Document& document) {
 
 void RequestData::sendRequest(rapidjson::Document& document, enum_Interface code, const char* path) {
     createValueData(document);
-    setcurrentIF(code);
+    if (code != IF_None) setcurrentIF(code);
     NetworkManager* network = NetworkManager::getInstance();
     network->createRequesData(std::string(ParseData::getInstance()->requestText), true);
     network->RequestUrlAddress(path, false);
+}
+
+void RequestData::sendEnvelope(enum_Interface code, const char* path) {
+    rapidjson::Document request(rapidjson::kObjectType);
+    ParseData::getInstance()->createOther(request, request.GetAllocator());
+    sendRequest(request, code, path);
+}
+
+void RequestData::sendMember(enum_Interface code, const char* path, const char* name, int value) {
+    rapidjson::Document request(rapidjson::kObjectType);
+    ParseData::getInstance()->createOther(request, request.GetAllocator());
+    request.AddMember(rapidjson::StringRef(name), value, request.GetAllocator());
+    sendRequest(request, code, path);
+}
+
+void RequestData::sendMember(enum_Interface code, const char* path, const char* name, const std::string& value) {
+    rapidjson::Document request(rapidjson::kObjectType);
+    ParseData::getInstance()->createOther(request, request.GetAllocator());
+    request.AddMember(rapidjson::StringRef(name), Json(value, request.GetAllocator()), request.GetAllocator());
+    sendRequest(request, code, path);
 }
 
 // ---- replies ----
@@ -138,7 +193,12 @@ void RequestData::PareJson(const std::string& text, enum_Interface code) {
 
     const Route* route = routeOf(code);
     if (!route) return;
-    (this->*route->parse)(route->part == ReplyPart::WholeReply ? reply : data ? *data : kNull);
+    switch (route->part) {
+        case ReplyPart::Data: (this->*route->parse)(data ? *data : kNull); break;
+        case ReplyPart::WholeReply: (this->*route->parse)(reply); break;
+        case ReplyPart::Tables: (this->*route->parse)(tablesOf(reply)); break;
+        case ReplyPart::UserInfo: (this->*route->parse)(userInfo ? *userInfo : kNull); break;
+    }
 }
 
 void RequestData::pare_update_userInfo(const Json& value) {

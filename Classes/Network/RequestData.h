@@ -12,6 +12,10 @@
 // gets none: its reply reaches no parser. The configuration parsers replace their lists in
 // UserData and save them; a member missing from a reply or of another JSON type is read as
 // absent, with a log line.
+//
+// The meta-game parsers open the screen that shows their result through ScreenFactory, by
+// name, or post the notification the open screen observes. The administration requests of
+// the level tools are built only with BULAMO_ADMIN.
 // Main thread only.
 
 #include <rapidjson/document.h>
@@ -110,12 +114,89 @@ public:
     // An award object: gold, then diamonds, then the items in order.
     std::vector<ItemDetail> get_awardJsonToItemDetail(const Json& award);
 
+    // ---- meta-game requests (RequestDataMeta.cpp) ----
+    // Screen names and the scene tags that keep a second copy from opening.
+    static constexpr const char* kChestScreen = "openChestLayer";
+    static constexpr const char* kCheckInScreen = "DailyAttendance";
+    static constexpr const char* kMailScreen = "E_Mail";
+    static constexpr const char* kFriendsScreen = "GoodFriendLayer";
+    static constexpr const char* kStoreScreen = "StoreInterface";
+    static constexpr int kCheckInTag = 120;
+    static constexpr int kStoreTag = 1002;
+    static constexpr const char* kDefaultRankName = "欢乐的布拉莫";
+
+    void send_ChestItemList();
+    void send_RefreshChestItemList();
+    // slot 1-9.
+    void send_openChest(int slot);
+    void send_openBaoXiang(int goldKeys, int silverKeys);
+    void send_getCheckInConfig();
+    void send_getCheckInInfo();
+    void send_getEmailInfo();
+    // The mail's index in the combined list (EmailValue::index).
+    void send_ReadEmail(int index);
+    void send_ReadALLEmail();
+    void send_ClearALLEmail();
+    void send_rankListInfo(int level);
+    void send_EditRoleName(const std::string& name);
+    // Uploads the level scores; the argument is not used.
+    void send_CheckPointList(const std::string& ignored);
+    void send_getFriendInfo();
+    // Sent without a code: its reply reaches no parser.
+    void send_Friend_request(const std::string& friendUid);
+    // Opens the store unless one is on the running scene; sends nothing.
+    void send_getStoreConfig();
+
+    // Chests of codes 7 and 14: the refresh time and the slots; the first list opens the
+    // chest screen. A "boxes" that holds no slot counts as absent.
+    void pare_ChestItemListBack(const Json& data);
+    // What an opened chest holds, for the reward popup, which grants it.
+    void pare_openChestBack(const Json& data);
+    void pare_openBaoxiang(const Json& data);
+    // The calendar's days; with "month" it opens the calendar, unless one is open.
+    void pare_CheckInConfig(const Json& data);
+    // Grants the day's award (saved) and tells the calendar.
+    void pare_CheckInInfo(const Json& data);
+    // Every mail list opens a mailbox.
+    void pare_EmailInfo(const Json& data);
+    // The new list, and any attachment taken, granted and saved.
+    void pare_ReadEmail(const Json& data);
+    void pare_rankListInfoBack(const Json& data);
+    void pare_EditRoleName(const Json& data);
+    void pare_FriendInfo(const Json& updateUserInfo);
+    void pare_Friend_request(const Json&) {}
+
+#if BULAMO_ADMIN
+    // ---- administration requests of the level tools (RequestDataAdmin.cpp) ----
+    void send_levelConfigureLayer(const std::string& conquerId);
+    void send_ZzLayer();
+    void send_ChooseConquer(const std::string& conquerId);
+    void send_skillConfigureLayer(const std::string& ignored);
+    void send_enemyConfigure();
+    // Both sent without a code.
+    void sendCommonInfo();
+    void sendCheckPointStateInfo();
+
+    // One level's four tables into the current board; a table missing or not 81 cells
+    // fills the whole board with -1 (pieces -2, a random colour).
+    void pare_levelConfigureLayerBack(const Json& reply);
+    void pare_ZzLayerBack(const Json&) {}
+#endif
+
 private:
     RequestData() = default;
 
     // The document holds the envelope and its own members: serialises it, sets the code
-    // and sends it to `path`.
+    // (IF_None: none) and sends it to `path`.
     void sendRequest(rapidjson::Document& document, enum_Interface code, const char* path);
+    // A request of the envelope alone, or with one member of its own.
+    void sendEnvelope(enum_Interface code, const char* path);
+    void sendMember(enum_Interface code, const char* path, const char* name, int value);
+    void sendMember(enum_Interface code, const char* path, const char* name, const std::string& value);
+    // Rebuilds UserData::emailList from a mail list object.
+    void readMailList(const Json& data);
+    // Grants each award of the list, saving as it goes.
+    void grantAwards(const Json& holder);
 
     enum_Interface currentIF = IF_None;
     enum_Interface requestCode_ = IF_None;

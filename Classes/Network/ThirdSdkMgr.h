@@ -1,6 +1,11 @@
 #pragma once
 // The one door through which screens report to the host application. Each report copies
 // its texts and hands them on unchanged; numbers arrive already written with "%d".
+//
+// PayBack grants the shop row a shop recorded in UserData::pendingShopKind and
+// pendingShopIndex once the player confirmed the purchase. It takes no payment: that is
+// the host's affair. The grant lands exactly once (PendingGrant): the screens are told
+// once it is saved.
 // Main thread only.
 
 #include <string>
@@ -21,9 +26,17 @@ public:
     void openurl();
     void sdkLogin(bool) {}
 
+    // Only "success" grants anything.
+    void PayBack(const std::string& result);
+    // Tests: a grant stops after this step of PendingGrant's three, as if the process
+    // ended there (0: never).
+    static void stopGrantsAfterStep(int step) { grantStopStep_ = step; }
+
     ThirdSdkMgr(const ThirdSdkMgr&) = delete;
     ThirdSdkMgr& operator=(const ThirdSdkMgr&) = delete;
 
 private:
     ThirdSdkMgr() = default;
+
+    static int grantStopStep_;
 };

@@ -13,7 +13,11 @@ namespace eng {
 class Node;
 }
 
-// What a maker is given: a few numbers and texts, their meaning the screen's own.
+// What a maker is given: a few numbers and texts, their meaning the screen's own. A screen's
+// set-up inputs travel here, and its maker hands them on (the caller names and places the
+// screen); state the screen reads from UserData is not repeated here. The inputs by name:
+//   "DailyAttendance": ints {month, signed days, remaining days}, for InitData;
+//   "openChestLayer", "E_Mail", "GoodFriendLayer", "StoreInterface": none.
 struct ScreenArgs {
     std::vector<int> ints;
     std::vector<std::string> texts;

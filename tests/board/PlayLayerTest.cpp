@@ -393,7 +393,7 @@ TEST_F(PlayLayerTest, TheLayerForgetsOnlyItsOwnBoardWhenItGoes) {
     eng::NotificationCenter::instance().post(Notify::cmd_inittablearray);  // reaches no one
 }
 
-#ifdef BULAMO_DEV_TOOLS
+#if BULAMO_ADMIN
 
 TEST_F(PlayLayerTest, LevelChooserReplacesTheTopPanelOnlyForAKnownLevel) {
     for (int level = 1; level <= 3; ++level) {

@@ -88,6 +88,39 @@ TEST_F(HostReportsTest, AMissingHostMethodIsOneLogLineAndTheOtherFormStillWorks)
     EXPECT_EQ(bridgeCalls(), std::vector<std::string>{std::string(Sdk_MiDaS::kHostActivity) + ".setLevel"});
 }
 
+TEST_F(HostReportsTest, TheStaminaReminderIsRenewedOnlyWhenOnAndNotYetFull) {
+    const struct {
+        const char* label;
+        bool on;
+        int stamina;
+        int tick;  // seconds earned towards the next point: not counted
+        std::vector<std::string> methods;
+        int delay;
+    } cases[] = {
+        {"off", false, 25, 0, {}, 0},
+        {"after a battle's 5 points", true, 25, 0, {"cancelNotify", "addNoticfy"}, 1500},
+        {"one point short", true, 29, 299, {"cancelNotify", "addNoticfy"}, 300},
+        {"full", true, 30, 0, {"cancelNotify"}, 0},
+        {"above the maximum", true, 33, 0, {"cancelNotify"}, 0},
+    };
+    UserData* user = UserData::getInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        eng::HostBridge::instance().clearCalls();
+        user->isNotification = c.on;
+        user->loveNum = c.stamina;
+        user->loveTick = c.tick;
+        NotificationManager::getNotificationManager()->renewStaminaReminder();
+        std::vector<std::string> methods;
+        for (const eng::HostCall& call : eng::HostBridge::instance().calls()) methods.push_back(call.methodName);
+        EXPECT_EQ(methods, c.methods);
+        if (methods.size() == 2) {
+            EXPECT_EQ(eng::HostBridge::instance().calls()[1].args,
+                      (std::vector<eng::HostArg>{NotificationManager::kStaminaFullText, "", c.delay, 1, 1}));
+        }
+    }
+}
+
 TEST_F(HostReportsTest, ScreensAreMadeByNameAndAnUnknownNameIsLogged) {
     ScreenFactory& screens = ScreenFactory::instance();
     EXPECT_EQ(screens.create("E_Mail"), nullptr);

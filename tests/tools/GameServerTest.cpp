@@ -698,7 +698,8 @@ TEST_F(GameServerTest, EndpointIsFoundByTheEndOfThePath) {
         {"/api/login/login", 200},  {"/game/v1/api/login/login", 200},  // a base URL with a path of its own
         {"//api/login/login", 200},  // an endpoint given with a leading slash
         {"/xapi/login/login", 404}, {"/api/login/logout", 404},        {"/api/login/login/more", 404},
-        {"/api/sign/info", 404},
+        {"/api/login/login/", 200},  // a trailing slash is ignored
+        {"/admin/get_conquer_config", 404},  // administration paths only with the admin option
     };
     const std::string body = signedBody(loginJson("", 0));
     for (const Case& c : cases) {

@@ -84,7 +84,6 @@ def write_json(path, value):
 
 
 def write_pictures(pictures=None):
-    """Merges `pictures` (the board's by default) into the manifest."""
     manifest = ASSETS / "pictures.json"
     entries = json.loads(manifest.read_text(encoding="utf-8")) if manifest.exists() else {}
     entries.update(PICTURES if pictures is None else pictures)
@@ -92,15 +91,19 @@ def write_pictures(pictures=None):
     manifest.write_text("{\n" + ",\n".join(lines) + "\n}\n", encoding="utf-8")
 
 
+def write_skeleton(folder, name, width, height, animations):
+    """animations: {name: {"duration": seconds, "events": [...]}} in play order."""
+    write_json(folder / f"{name}.json", {
+        "skeleton": {"width": width, "height": height},
+        "animations": animations,
+    })
+    (folder / f"{name}.atlas").write_text(
+        f"{name}.png\nsize: {width},{height}\nformat: RGBA8888\n", encoding="utf-8")
+
+
 def write_skeletons():
     for name, (folder, width, height, duration) in SKELETONS.items():
-        write_json(folder / f"{name}.json", {
-            "skeleton": {"width": width, "height": height},
-            "animations": {"animation": {"duration": duration}},
-        })
-        folder.mkdir(parents=True, exist_ok=True)
-        (folder / f"{name}.atlas").write_text(
-            f"{name}.png\nsize: {width},{height}\nformat: RGBA8888\n", encoding="utf-8")
+        write_skeleton(folder, name, width, height, {"animation": {"duration": duration}})
 
 
 def write_screens():

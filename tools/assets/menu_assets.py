@@ -12,7 +12,7 @@ Run from anywhere: python3 tools/assets/menu_assets.py
 import json
 import math
 
-from board_assets import ASSETS, write_json, write_pictures
+from board_assets import ASSETS, write_json, write_pictures, write_skeleton
 
 CSD = ASSETS / "studioRes" / "UI" / "CSD"
 LOGIN = CSD / "DengLu"
@@ -228,14 +228,9 @@ def write_pages():
 
 
 def write_skeletons():
-    SPINES.mkdir(parents=True, exist_ok=True)
     for name, (width, height, animations) in SKELETONS.items():
-        write_json(SPINES / f"{name}.json", {
-            "skeleton": {"width": width, "height": height},
-            "animations": {anim: {"duration": seconds} for anim, seconds in animations.items()},
-        })
-        (SPINES / f"{name}.atlas").write_text(
-            f"{name}.png\nsize: {width},{height}\nformat: RGBA8888\n", encoding="utf-8")
+        write_skeleton(SPINES, name, width, height,
+                       {anim: {"duration": seconds} for anim, seconds in animations.items()})
 
 
 def write_videos():

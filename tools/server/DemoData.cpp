@@ -77,7 +77,50 @@ bool DemoData::load(const std::string& dir, std::string& error) {
         configs.AddMember(rapidjson::StringRef(section.section), *content, allocator);
     }
 
+    if (!loadMeta(dir, error)) {
+        return false;
+    }
     version_ = found->value.GetInt();
     configs_.Swap(configs);
+    return true;
+}
+
+bool DemoData::loadMeta(const std::string& dir, std::string& error) {
+    struct MetaFile {
+        const char* file;
+        const char* member;
+        rapidjson::Type type;
+    };
+    constexpr MetaFile kFiles[] = {
+        {"checkin.json", "sign_awards", rapidjson::kObjectType},
+        {"mails.json", "mails", rapidjson::kArrayType},
+        {"chests.json", "boxes", rapidjson::kObjectType},
+        {"chests.json", "refresh_seconds", rapidjson::kNumberType},
+        {"rivals.json", "rivals", rapidjson::kArrayType},
+    };
+    rapidjson::Document meta(rapidjson::kObjectType);
+    auto& allocator = meta.GetAllocator();
+    for (const MetaFile& file : kFiles) {
+        const std::string path = dir + "/" + file.file;
+        std::optional<rapidjson::Value> content = readObject(path, allocator, error);
+        if (!content) {
+            return false;
+        }
+        auto member = content->FindMember(file.member);
+        if (member == content->MemberEnd() || member->value.GetType() != file.type ||
+            (file.type == rapidjson::kNumberType && !member->value.IsInt())) {
+            error = path + ": \"" + file.member + "\" is missing or of the wrong type";
+            return false;
+        }
+        meta.AddMember(rapidjson::StringRef(file.member), member->value, allocator);
+    }
+    for (int slot = 1; slot <= 9; ++slot) {
+        auto reward = meta["boxes"].FindMember(std::to_string(slot).c_str());
+        if (reward == meta["boxes"].MemberEnd() || !reward->value.IsObject()) {
+            error = dir + "/chests.json: chest \"" + std::to_string(slot) + "\" must be an award object";
+            return false;
+        }
+    }
+    meta_.Swap(meta);
     return true;
 }

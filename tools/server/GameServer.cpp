@@ -39,13 +39,6 @@ bool usableSalt(const std::string& salt) {
     return true;
 }
 
-std::string toText(const rapidjson::Value& value) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    value.Accept(writer);
-    return std::string(buffer.GetString(), buffer.GetSize());
-}
-
 uint16_t portOf(const sockaddr_storage& address) {
     return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
 }
@@ -81,6 +74,10 @@ bool dropConnection(const httplib::Request& request) {
 
 GameServer::GameServer(Options options) : options_(std::move(options)) {
     endpoints_.emplace("api/login/login", [this](const rapidjson::Value& request) { return login(request); });
+    addMetaEndpoints();
+    if (options_.admin) {
+        addAdminEndpoints();
+    }
 }
 
 GameServer::~GameServer() {
@@ -100,6 +97,15 @@ bool GameServer::start() {
     if (!data_.load(options_.dataDir, error)) {
         logLine("demo data: " + error);
         return false;
+    }
+    {
+        std::vector<ServerPlayer::Mail> welcome;
+        for (rapidjson::SizeType i = 0; i < data_.mails().Size(); ++i) {
+            welcome.push_back({static_cast<int>(i), true});
+        }
+        players_.setWelcomeMails(std::move(welcome));
+        std::lock_guard lock(boardsMutex_);
+        boards_.CopyFrom(data_.configs()["conquer_config"], boards_.GetAllocator());
     }
 
     auto http = std::make_unique<httplib::Server>();
@@ -247,6 +253,9 @@ GameServer::Reply GameServer::answer(const httplib::Request& request, bool refus
 }
 
 const GameServer::Handler* GameServer::findEndpoint(std::string_view path) const {
+    if (path.size() > 1 && path.back() == '/') {
+        path.remove_suffix(1);
+    }
     for (const auto& [endpoint, handler] : endpoints_) {
         if (path.ends_with(endpoint)) {
             size_t start = path.size() - endpoint.size();
@@ -297,13 +306,13 @@ GameServer::Reply GameServer::login(const rapidjson::Value& request) {
     rapidjson::Value data(rapidjson::kObjectType);
     data.AddMember("last_update_time", data_.version(), allocator);
     data.AddMember("user_info", userInfo, allocator);
-    data.AddMember("show_sign", true, allocator);
+    data.AddMember("show_sign", !signedToday(player), allocator);
     if (sendConfigs) {
         data.AddMember("update_configs", rapidjson::Value(data_.configs(), allocator), allocator);
     }
 
     rapidjson::Value flags(rapidjson::kObjectType);
-    flags.AddMember("new_mail_num", 0, allocator);
+    flags.AddMember("new_mail_num", player.newMailCount(), allocator);
     rapidjson::Value userUpdate(rapidjson::kObjectType);
     userUpdate.AddMember("flags", flags, allocator);
 
@@ -314,6 +323,17 @@ GameServer::Reply GameServer::login(const rapidjson::Value& request) {
     std::string outcome = "login uid " + player.uid + (created ? " (new player)" : "") +
                           (sendConfigs ? ", configuration sent" : ", configuration up to date");
     return Reply{200, toText(reply), outcome};
+}
+
+std::string GameServer::toText(const rapidjson::Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+GameServer::Reply GameServer::refusal(const char* message, std::string outcome) {
+    return errorReply(200, kRefused, message, std::move(outcome));
 }
 
 GameServer::Reply GameServer::errorReply(int status, int code, const char* message, std::string outcome) {

@@ -1,8 +1,10 @@
 #pragma once
 // A local game server on 127.0.0.1 for the tests and the host program: it checks each
-// request's signature, answers the login with the demo configuration and keeps its players
-// in memory. Each endpoint is one entry of a table from path to handler; faults can be
-// switched on at any time to make it slow, failing or broken.
+// request's signature, answers the login with the demo configuration, the meta-game requests
+// (chests, check-in, mail, ranking, nickname, friends) from the demo data, and, with `admin`,
+// the level tools' administration requests; it keeps its players in memory. Each endpoint is
+// one entry of a table from path to handler; faults can be switched on at any time to make
+// it slow, failing or broken.
 
 #include <atomic>
 #include <chrono>
@@ -38,13 +40,23 @@ public:
         int port = 0;
         // Faults active from the first request.
         FaultPlan faults;
+        // Serve the administration paths ("admin/..."); without it they are unknown.
+        bool admin = false;
+        // Seconds since the epoch, for the check-in day and the chest renewal; the system
+        // clock when empty. Called from the server's threads.
+        std::function<int64_t()> clock{};
     };
+
+    // Nicknames longer than this many characters are refused.
+    static constexpr size_t kMaxNameLength = 12;
 
     // Error codes of the reply envelope ("error_code"); 0 is success.
     static constexpr int kMalformedRequest = 1;
     static constexpr int kBadSignature = 2;
     static constexpr int kUnknownEndpoint = 3;
     static constexpr int kMethodNotAllowed = 4;
+    static constexpr int kUnknownPlayer = 5;
+    static constexpr int kRefused = 6;
 
     explicit GameServer(Options options);
     ~GameServer();
@@ -81,13 +93,34 @@ private:
 
     Reply login(const rapidjson::Value& request);
 
+    // GameServerMeta.cpp
+    using PlayerHandler = std::function<Reply(const rapidjson::Value& request, ServerPlayer& player)>;
+    // An endpoint of a known player ("uid"), run under the registry's lock.
+    void addPlayerEndpoint(const std::string& path, PlayerHandler handler);
+    void addMetaEndpoints();
+    void addAdminEndpoints();
+    int64_t now() const;
+    bool signedToday(const ServerPlayer& player) const;
+    // The reply envelope of a success: "error_code" 0, "data" and the player's mail count.
+    static Reply success(rapidjson::Document& reply, rapidjson::Value& data, const ServerPlayer& player,
+                         std::string outcome);
+    Reply chestList(ServerPlayer& player, bool renew, std::string outcome);
+    Reply mailList(const ServerPlayer& player, rapidjson::Value* award, std::string outcome);
+    Reply levelTables(const std::string& conquerId, std::string outcome);
+
+    static std::string toText(const rapidjson::Value& value);
     static Reply errorReply(int status, int code, const char* message, std::string outcome);
+    // A refusal the player is shown (HTTP 200, error_code kRefused).
+    static Reply refusal(const char* message, std::string outcome);
 
     Options options_;
     DemoData data_;
     PlayerRegistry players_;
     // Endpoint paths as the game appends them to its base URL.
     std::map<std::string, Handler> endpoints_;
+    // The board layouts as the administration requests read and change them.
+    std::mutex boardsMutex_;
+    rapidjson::Document boards_;
 
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;

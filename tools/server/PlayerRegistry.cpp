@@ -20,8 +20,21 @@ ServerPlayer PlayerRegistry::login(const std::string& uid, bool& created) {
     char password[9];
     std::snprintf(password, sizeof password, "%08x", static_cast<unsigned>(random_()));
 
-    ServerPlayer player{newUid, "guest" + newUid, password, "玩家" + newUid.substr(newUid.size() - 4)};
+    ServerPlayer player;
+    player.uid = newUid;
+    player.account = "guest" + newUid;
+    player.password = password;
+    player.roleName = "玩家" + newUid.substr(newUid.size() - 4);
+    player.mails = welcomeMails_;
     players_.emplace(newUid, player);
     created = true;
     return player;
+}
+
+bool PlayerRegistry::update(const std::string& uid, const std::function<void(ServerPlayer&)>& change) {
+    std::lock_guard lock(mutex_);
+    const auto found = players_.find(uid);
+    if (found == players_.end()) return false;
+    change(found->second);
+    return true;
 }

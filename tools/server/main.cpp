@@ -17,12 +17,13 @@ constexpr int kDefaultPort = 2016;
 
 void usage() {
     std::cerr
-        << "usage: gameserver [--port N] [--salt-file FILE] [--data DIR]\n"
+        << "usage: gameserver [--port N] [--salt-file FILE] [--data DIR] [--admin]\n"
            "                  [--delay MS[:N]] [--fail N] [--drop N] [--garble N] [--wrong-signature N]\n"
            "  --port N     port on 127.0.0.1 (default 2016; 0 takes a free one)\n"
            "  --salt-file  file holding the signing salt; else $BULAMO_SIGNING_SALT\n"
            "  --data DIR   demo-data directory (default " BULAMO_DEMO_DATA_DIR
            ")\n"
+           "  --admin      also serve the level tools' administration paths\n"
            "  faults: N is a number of requests or \"all\"; --delay holds replies back MS ms\n";
 }
 
@@ -67,6 +68,10 @@ int main(int argc, char** argv) {
         if (flag == "--help" || flag == "-h") {
             usage();
             return 0;
+        }
+        if (flag == "--admin") {
+            options.admin = true;
+            continue;
         }
         if (i + 1 >= argc) {
             std::cerr << "gameserver: " << flag << " needs a value\n";

@@ -1,0 +1,354 @@
+// The meta-game requests: chests and keys, the check-in calendar, the mailbox, the level
+// ranking, the nickname, the progress upload and the friends list.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Data/NotificationNames.h"
+#include "Data/ParseData.h"
+#include "Data/TipsLayer.h"
+#include "Data/UserData.h"
+#include "Network/ReplyReader.h"
+#include "Network/RequestData.h"
+#include "UI/ScreenFactory.h"
+#include "engine/core/Director.h"
+#include "engine/core/IntObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TextObject.h"
+#include "engine/io/KeyValueStore.h"
+
+namespace {
+
+using Json = rapidjson::Value;
+using Presence = ReplyReader::Presence;
+constexpr Presence kRequired = Presence::Required;
+
+constexpr int kChestZ = 10;
+constexpr int kCheckInZ = 10;
+constexpr int kMailZ = 1;
+constexpr int kFriendsZ = 1;
+constexpr int kStoreZ = 5;
+constexpr int kTipZ = 10;
+constexpr int kRenamedTip = 5;
+constexpr int kLastDayOfMonth = 31;
+
+eng::Scene* runningScene() { return eng::Director::instance().getRunningScene(); }
+
+void post(const char* name, eng::Ref* object = nullptr) { eng::NotificationCenter::instance().post(name, object); }
+
+// Made by name and added to the running scene; nothing when the screen is not built yet.
+eng::Node* openScreen(const char* name, int z, const ScreenArgs& args = {}) {
+    eng::Scene* scene = runningScene();
+    if (!scene) {
+        eng::log("%s not opened: no running scene", name);
+        return nullptr;
+    }
+    eng::Node* screen = ScreenFactory::instance().create(name, args);
+    if (screen) scene->addChild(screen, z);
+    return screen;
+}
+
+bool sceneHolds(int tag, const char* name) {
+    eng::Scene* scene = runningScene();
+    if (!scene) return false;
+    for (eng::Node* child : scene->getChildren()) {
+        if (child->getTag() == tag && (!name || child->getName() == name)) return true;
+    }
+    return false;
+}
+
+// "data" of the parsers: an object, or nothing at all (logged).
+bool isData(const Json& data, const char* where) {
+    if (data.IsObject()) return true;
+    eng::log("%s: \"data\" is not an object; nothing done", where);
+    return false;
+}
+
+// A chest-list "boxes" with at least one slot, or null (logged).
+const Json* chestSlots(const ReplyReader& in, const Json& data) {
+    const Json* boxes = in.object(data, "boxes");
+    if (!boxes) return nullptr;
+    const int count = static_cast<int>(boxes->MemberCount());
+    for (int p = 1; p <= count; ++p) {
+        const Json* slot = ReplyReader::find(*boxes, std::to_string(p).c_str());
+        if (slot && slot->IsInt()) return boxes;
+    }
+    in.complain("\"boxes\" holds no slot; read as absent");
+    return nullptr;
+}
+
+EmailValue readMail(const ReplyReader& in, const Json& mail) {
+    EmailValue value;
+    in.readText(mail, "sender", value.sender, kRequired);
+    in.readText(mail, "title", value.title, kRequired);
+    in.readText(mail, "content", value.content, kRequired);
+    in.readText(mail, "create_time", value.createTime, kRequired);
+    in.readText(mail, "type", value.type, kRequired);
+    if (const Json* award = in.object(mail, "award", kRequired)) {
+        value.awards = RequestData::getInstance()->get_awardJsonToItemDetail(*award);
+    }
+    return value;
+}
+
+}  // namespace
+
+// ---- requests ----
+
+void RequestData::send_ChestItemList() { sendEnvelope(IF_ChestItemList, "api/box/info"); }
+
+void RequestData::send_RefreshChestItemList() { sendEnvelope(IF_RefreshChestItemList, "api/box/refresh_boxes"); }
+
+void RequestData::send_openChest(int slot) {
+    sendMember(IF_openChest, "api/box/open_box", "box_id", std::to_string(slot));
+}
+
+void RequestData::send_openBaoXiang(int goldKeys, int silverKeys) {
+    // Only refreshes the progress text the next save writes; it is not sent.
+    ConvertCheckpointStateListToJson();
+    rapidjson::Document request(rapidjson::kObjectType);
+    auto& allocator = request.GetAllocator();
+    ParseData::getInstance()->createOther(request, allocator);
+    Json keys(rapidjson::kObjectType);
+    keys.AddMember("goldkey_num", goldKeys, allocator);
+    keys.AddMember("silverkey_num", silverKeys, allocator);
+    request.AddMember("boxkeys", keys, allocator);
+    sendRequest(request, IF_openBaoXiang, "api/charactor/refresh");
+}
+
+void RequestData::send_getCheckInConfig() { sendEnvelope(IF_getCheckInConfig, "api/sign/info"); }
+
+void RequestData::send_getCheckInInfo() { sendEnvelope(IF_getCheckInInfo, "api/sign/signin"); }
+
+void RequestData::send_getEmailInfo() { sendEnvelope(IF_getEmailInfo, "api/mail/info"); }
+
+void RequestData::send_ReadEmail(int index) {
+    sendMember(IF_ReadEmail, "api/mail/receive", "mail_index", index);
+}
+
+void RequestData::send_ReadALLEmail() { sendEnvelope(IF_ReadEmail, "api/mail/receive_all"); }
+
+void RequestData::send_ClearALLEmail() { sendEnvelope(IF_ReadEmail, "api/mail/clean"); }
+
+void RequestData::send_rankListInfo(int level) {
+    sendMember(IF_rankListInfo, "api/dungeon/score_rank_info", "dungeon_id", level);
+}
+
+void RequestData::send_EditRoleName(const std::string& name) {
+    sendMember(IF_EditRoleName, "api/charactor/rename", "new_name", name);
+}
+
+void RequestData::send_CheckPointList(const std::string&) {
+    sendMember(IF_CheckPointList, "api/dungeon/update", "info", ConvertCheckListScoreToJson());
+}
+
+void RequestData::send_getFriendInfo() { sendEnvelope(IF_getFriendInfo, "api/friend/show_friends"); }
+
+void RequestData::send_Friend_request(const std::string& friendUid) {
+    sendMember(IF_None, "api/friend/send_request", "friend_uid", friendUid);
+}
+
+void RequestData::send_getStoreConfig() {
+    if (runningScene() && runningScene()->getChildByTag(kStoreTag)) return;
+    if (eng::Node* store = openScreen(kStoreScreen, kStoreZ)) store->setTag(kStoreTag);
+}
+
+// ---- chests ----
+
+void RequestData::pare_ChestItemListBack(const Json& data) {
+    if (!isData(data, "chest list")) return;
+    const ReplyReader in("chest list");
+    UserData* user = UserData::getInstance();
+    in.readInt(data, "refresh_time_remain", user->chestRefreshTime);
+    const Json* boxes = chestSlots(in, data);
+    if (!boxes) return;
+    // The chest screen empties the list when it goes: an empty list means none is open.
+    if (user->chestItemList.empty()) openScreen(kChestScreen, kChestZ);
+    user->chestItemList.clear();
+    const int count = static_cast<int>(boxes->MemberCount());
+    const ReplyReader slots("chest list \"boxes\"");
+    for (int p = 1; p <= count; ++p) {
+        chestItem slot;
+        slot.pos = p;
+        slots.readInt(*boxes, std::to_string(p).c_str(), slot.opened, kRequired);
+        user->chestItemList.push_back(slot);
+    }
+    post(Notify::ChestItemList);
+}
+
+void RequestData::pare_openChestBack(const Json& data) {
+    if (!isData(data, "opened chest")) return;
+    UserData* user = UserData::getInstance();
+    user->openChestItemList.clear();
+    // Read through the award reader: the same members, in the same order.
+    for (const ItemDetail& item : get_awardJsonToItemDetail(data)) {
+        user->openChestItemList.push_back(openChestItem{item.itemId, item.m_Num});
+    }
+    post(Notify::OpenchestItem);
+}
+
+void RequestData::pare_openBaoxiang(const Json& data) {
+    if (data.IsObject()) {
+        ReplyReader("chest permission").readBool(data, "can_open_box", UserData::getInstance()->canOpenBox);
+    } else {
+        eng::log("chest permission: \"data\" is not an object; the flag is kept");
+    }
+    post(Notify::QianDaoAndBaoXiang, eng::TextObject::create("baoxiang"));
+}
+
+// ---- check-in ----
+
+void RequestData::pare_CheckInConfig(const Json& data) {
+    if (!isData(data, "check-in calendar")) return;
+    const ReplyReader in("check-in calendar");
+    int month = -1;
+    int signedDays = 0;
+    int remainDays = 0;
+    in.readInt(data, "month", month);
+    in.readInt(data, "signed_days_len", signedDays);
+    in.readInt(data, "remain_days", remainDays);
+
+    UserData* user = UserData::getInstance();
+    user->checkInList.clear();
+    if (const Json* days = in.object(data, "sign_awards")) {
+        for (const auto& member : days->GetObject()) {
+            const std::string name(member.name.GetString(), member.name.GetStringLength());
+            const ReplyReader dayIn("check-in day \"" + name + "\"");
+            const int day = atoiText(name);
+            if (day < 1 || day > kLastDayOfMonth) {
+                dayIn.complain("not a day of the month; skipped");
+                continue;
+            }
+            if (!member.value.IsObject()) {
+                dayIn.complain("not an object; skipped");
+                continue;
+            }
+            CheckInValue value;
+            value.day = day;
+            if (const Json* award = dayIn.object(member.value, "award", kRequired)) {
+                value.awards = get_awardJsonToItemDetail(*award);
+            }
+            dayIn.readInt(member.value, "picture_type", value.pictureType);
+            user->checkInList.push_back(std::move(value));
+        }
+    }
+    if (month < 0 || sceneHolds(kCheckInTag, kCheckInScreen)) return;
+    // The calendar's maker takes InitData's three values (ScreenFactory.h).
+    eng::Node* calendar = ScreenFactory::instance().create(kCheckInScreen, {{month, signedDays, remainDays}, {}});
+    if (!calendar || !runningScene()) return;
+    calendar->setName(kCheckInScreen);
+    runningScene()->addChild(calendar, kCheckInZ, kCheckInTag);
+}
+
+void RequestData::grantAwards(const Json& holder) {
+    const Json* award = ReplyReader("granted award").object(holder, "award");
+    if (!award) return;
+    UserData* user = UserData::getInstance();
+    for (const ItemDetail& item : get_awardJsonToItemDetail(*award)) {
+        user->updateItemDetailList(item.itemId, item.m_Num, true);
+    }
+}
+
+void RequestData::pare_CheckInInfo(const Json& data) {
+    if (!isData(data, "sign-in")) return;
+    if (!ReplyReader::find(data, "award")) eng::log("sign-in: \"award\" is missing; nothing granted");
+    grantAwards(data);
+    post(Notify::CMD_CheckInInfomation, eng::IntObject::create(1));
+}
+
+// ---- mail ----
+
+void RequestData::readMailList(const Json& data) {
+    UserData* user = UserData::getInstance();
+    user->emailList.clear();
+    const ReplyReader in("mail list");
+    const Json* fresh = in.array(data, "new_mails", kRequired);
+    const Json* old = in.array(data, "old_mails", kRequired);
+    // Indices are the server's positions, new mails first, so a skipped mail shifts none.
+    const int newCount = fresh ? static_cast<int>(fresh->Size()) : 0;
+    const auto readList = [&](const Json* list, bool isNew, int first) {
+        if (!list) return;
+        for (rapidjson::SizeType i = 0; i < list->Size(); ++i) {
+            const int index = first + static_cast<int>(i);
+            const ReplyReader mailIn("mail " + std::to_string(index));
+            if (!(*list)[i].IsObject()) {
+                mailIn.complain("not an object; skipped");
+                continue;
+            }
+            EmailValue mail = readMail(mailIn, (*list)[i]);
+            mail.isNew = isNew;
+            mail.index = index;
+            user->emailList.push_back(std::move(mail));
+        }
+    };
+    readList(fresh, true, 0);
+    readList(old, false, newCount);
+}
+
+void RequestData::pare_EmailInfo(const Json& data) {
+    if (!isData(data, "mail list")) return;
+    readMailList(data);
+    openScreen(kMailScreen, kMailZ);
+}
+
+void RequestData::pare_ReadEmail(const Json& data) {
+    if (!isData(data, "mail taken")) return;
+    readMailList(data);
+    grantAwards(data);
+    post(Notify::CMD_ReadEmailInfomation);
+}
+
+// ---- ranking ----
+
+void RequestData::pare_rankListInfoBack(const Json& data) {
+    UserData* user = UserData::getInstance();
+    user->rankList.clear();
+    if (!isData(data, "ranking")) return;
+    const Json* tops = ReplyReader::find(data, "tops");
+    if (!tops) return;
+    if (tops->IsArray()) {
+        for (rapidjson::SizeType j = 0; j < tops->Size(); ++j) {
+            const ReplyReader in("ranking row " + std::to_string(j + 1));
+            const Json& row = (*tops)[j];
+            if (!row.IsObject()) {
+                in.complain("not an object; skipped");
+                continue;
+            }
+            auto unit = std::make_unique<rankUnit>();
+            unit->rank = static_cast<int>(j) + 1;
+            if (!in.readText(row, "uid", unit->uid, kRequired)) {
+                in.complain("no player; skipped");
+                continue;
+            }
+            in.readInt(row, "score", unit->score, kRequired);
+            in.readInt(row, "headIndex", unit->headIndex);
+            unit->userName = kDefaultRankName;
+            in.readText(row, "userName", unit->userName);
+            user->rankList.push_back(std::move(unit));
+        }
+    } else {
+        eng::log("ranking: \"tops\" is not an array; the ranking is empty");
+    }
+    post(Notify::updateRankList);
+}
+
+// ---- nickname ----
+
+void RequestData::pare_EditRoleName(const Json& data) {
+    if (!isData(data, "rename")) return;
+    eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    store.setString("roleName", UserData::getInstance()->roleName);
+    store.flush();
+    eng::Scene* scene = runningScene();
+    TipsLayer* tip = TipsLayer::create(kRenamedTip);
+    if (scene && tip) scene->addChild(tip, kTipZ);
+}
+
+// ---- friends ----
+
+void RequestData::pare_FriendInfo(const Json&) {
+    // The friends list is never filled from the reply; the screen shows what it has.
+    openScreen(kFriendsScreen, kFriendsZ);
+}
