@@ -171,7 +171,7 @@ void mainMenuLayer::finishMapBuild() {
         }
     }
     addMainMenu();
-    // WIRE: RequestData::getInstance()->send_CheckPointList("");
+    RequestData::getInstance()->send_CheckPointList("");
 }
 
 void mainMenuLayer::addMainMenu() {
@@ -211,7 +211,7 @@ void mainMenuLayer::addMainMenu() {
     }
     if (user->showSign) {
         runAction(eng::Sequence::create({eng::Delay::create(kIntentDelay), eng::Call::create([] {
-                                             // WIRE: RequestData::getInstance()->send_getCheckInConfig();
+                                             RequestData::getInstance()->send_getCheckInConfig();
                                          })}));
         if (checkInButton) {
             checkInButton->setOpacity(0);
@@ -228,7 +228,7 @@ void mainMenuLayer::addMainMenu() {
         user->canOpenBox = false;
     } else {
         runAction(eng::Sequence::create({eng::Delay::create(kKeyRequestDelay), eng::Call::create([goldKeys, silverKeys] {
-                                             // WIRE: RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys);
+                                             RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys);
                                          })}));
     }
     eng::NotificationCenter::instance().addObserver(this, Notify::popHead, &mainMenuLayer::updateHeadNode);
@@ -249,7 +249,7 @@ void mainMenuLayer::runLevelIntents() {
             user->talkLevel = level;
         } else if (level <= static_cast<int>(user->cpStateList.size())) {
             runAction(eng::Sequence::create({eng::Delay::create(kIntentDelay), eng::Call::create([this, level] {
-                                                 // WIRE: RequestData::getInstance()->send_rankListInfo(level);
+                                                 RequestData::getInstance()->send_rankListInfo(level);
                                                  LoadingSaveData::getInstance()->getBattleBeadItemJson(level);
                                                  openScreen(kLevelStartScreen, 1);
                                              })}));
@@ -409,14 +409,14 @@ void mainMenuLayer::MMLClickBack(eng::Ref* sender) {
     if (!node) return;
     const std::string& name = node->getName();
     UserData* user = UserData::getInstance();
-    [[maybe_unused]] RequestData* requests = RequestData::getInstance();  // WIRE: drop the attribute
+    RequestData* requests = RequestData::getInstance();
     if (name == "btn_JS") {
         openScreen(kHeroScreen, 1, kHeroTag);
     } else if (name == "btn_BX") {
         holdButton(chestButton);
-        // WIRE: requests->send_ChestItemList();
+        requests->send_ChestItemList();
     } else if (name == "btn_QD") {
-        // WIRE: requests->send_getCheckInConfig();
+        requests->send_getCheckInConfig();
         holdButton(checkInButton);
     } else if (name == "btn_HY") {
         if (TipsLayer* tip = TipsLayer::create(TipsLayer::ComingSoon)) {
@@ -425,7 +425,7 @@ void mainMenuLayer::MMLClickBack(eng::Ref* sender) {
     } else if (name == "btn_SZ") {
         openScreen(kSettingsScreen, 5);
     } else if (name == "btn_YJ") {
-        // WIRE: requests->send_getEmailInfo();
+        requests->send_getEmailInfo();
     } else if (name == "btn_XX") {
         // Inert: only the click sound.
     } else if (name == "btn_BB") {
@@ -434,15 +434,15 @@ void mainMenuLayer::MMLClickBack(eng::Ref* sender) {
         openScreen(kPackageScreen, 1);
     } else if (name == "btn_SD") {
         user->storeTab = kPackagesTab;
-        // WIRE: requests->send_getStoreConfig();
+        requests->send_getStoreConfig();
     } else if (name == "btn_TL") {
         openScreen(kStaminaScreen, 1, kStaminaTag);
     } else if (name == "btn_JB") {
         user->storeTab = kGoldTab;
-        // WIRE: requests->send_getStoreConfig();
+        requests->send_getStoreConfig();
     } else if (name == "btn_ZS") {
         user->storeTab = kDiamondsTab;
-        // WIRE: requests->send_getStoreConfig();
+        requests->send_getStoreConfig();
     } else if (name.find("btn_GK") != std::string::npos) {
         tapLevel(node->getTag());
     }
@@ -455,7 +455,7 @@ void mainMenuLayer::tapLevel(int level) {
     if (level < 1 || level > static_cast<int>(records.size())) return;  // no record: locked
     if (records[level - 1].state <= 1) return;
     user->setcurLevel(level);
-    // WIRE: RequestData::getInstance()->send_rankListInfo(level);
+    RequestData::getInstance()->send_rankListInfo(level);
     LoadingSaveData::getInstance()->getBattleBeadItemJson(level);
     openScreen(kLevelStartScreen, 5);
 }

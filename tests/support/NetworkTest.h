@@ -194,6 +194,10 @@ public:
         std::lock_guard lock(mutex_);
         return seen_;
     }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        seen_.clear();
+    }
 
 private:
     mutable std::mutex mutex_;

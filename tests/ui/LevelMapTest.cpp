@@ -184,8 +184,10 @@ TEST_F(LevelMapTest, ATapReadsTheRecordAtTapTime) {
     EXPECT_TRUE(tap(20).empty()) << "no record: locked";
     EXPECT_TRUE(tap(4).empty()) << "locked";
     EXPECT_EQ(user()->curLevel, 1);
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{"api/dungeon/update"}) << "no ranking asked";
     EXPECT_EQ(tap(3), std::vector<std::string>{"StartBattleLayer"});
     EXPECT_EQ(user()->curLevel, 3);
+    EXPECT_EQ(sentPaths().back(), "api/dungeon/score_rank_info");
     ASSERT_EQ(onScene("StartBattleLayer").size(), 1u);
     EXPECT_EQ(onScene("StartBattleLayer")[0]->getLocalZOrder(), 5);
     EXPECT_EQ(playedEffects().size(), 3u) << "every tap plays the click";

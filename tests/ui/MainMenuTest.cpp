@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ TEST_F(MainMenuTest, NothingShowsOrListensUntilTheMapIsBuilt) {
     step();
     EXPECT_TRUE(menu->mapScrollView->isVisible());
     for (const char* name : observed) EXPECT_EQ(eng::NotificationCenter::instance().observerCount(name), 1u) << name;
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{"api/dungeon/update"}) << "the progress upload";
     for (const char* holder : {"ZhuJieMian_UP", "ZhuJieMian_UP1", "ZhuJieMian_UP2", "ZhuJieMian_Down"}) {
         eng::Node* placeholder = menu->menuRoot->getChildByName(holder);
         ASSERT_NE(placeholder, nullptr);
@@ -113,6 +115,10 @@ TEST_F(MainMenuTest, ReturnIntents) {
         step();
         const std::vector<eng::Node*> popups = onScene("StartBattleLayer");
         EXPECT_EQ(popups.size(), c.popups);
+        const std::vector<std::string> paths = sentPaths();
+        const bool ranked = std::count(paths.begin(), paths.end(), "api/dungeon/score_rank_info") == 1;
+        EXPECT_EQ(ranked, c.open && c.popups > 0) << "the ranking goes with the replay only";
+        requestsSeen.clear();
         for (eng::Node* popup : popups) EXPECT_EQ(popup->getLocalZOrder(), 1);
         EXPECT_FALSE(user()->reopenLevelDialog);
         EXPECT_EQ(user()->openLevelDialog, c.open) << "the popup clears it, not the menu";
@@ -196,10 +202,20 @@ TEST_F(MainMenuTest, ClickTableOpensEachScreenByNameWithItsOrderAndTag) {
     };
     for (const Tab& t : {Tab{"btn_SD", 1}, Tab{"btn_JB", 3}, Tab{"btn_ZS", 4}}) {
         user()->storeTab = 0;
+        made.clear();
         click(t.button);
         EXPECT_EQ(user()->storeTab, t.tab) << t.button;
+        EXPECT_EQ(made, std::vector<std::string>{"StoreInterface"}) << t.button;
+        onScene("StoreInterface")[0]->removeFromParent();
     }
-    EXPECT_EQ(playedEffects().size(), 10u) << "every click plays the sound";
+
+    // Buttons whose reply opens the screen.
+    requestsSeen.clear();
+    click("btn_BX");
+    click("btn_QD");
+    click("btn_YJ");
+    EXPECT_EQ(sentPaths(), (std::vector<std::string>{"api/box/info", "api/sign/info", "api/mail/info"}));
+    EXPECT_EQ(playedEffects().size(), 13u) << "every click plays the sound";
 }
 
 TEST_F(MainMenuTest, AnUnregisteredScreenIsALogLine) {
@@ -257,6 +273,10 @@ TEST_F(MainMenuTest, CheckInAndChestGlows) {
     EXPECT_EQ(checkIn->getOpacity(), 0);
     EXPECT_EQ(menu->checkInGlow->getParent(), menu->topBar2);
     EXPECT_EQ(menu->checkInGlow->getPosition(), checkIn->getPosition() + eng::Vec2(65, 70));
+    step(kDelayFrames - 1);
+    EXPECT_EQ(sentPaths().size(), 1u);
+    step();
+    EXPECT_EQ(sentPaths().back(), "api/sign/info") << "the calendar is asked for after 0.2 s";
 
     post("QianDaoAndBaoXiang", "qiandao");
     EXPECT_NE(menu->checkInGlow, nullptr) << "still signable";
@@ -283,11 +303,29 @@ TEST_F(MainMenuTest, CheckInAndChestGlows) {
     EXPECT_EQ(chest->getOpacity(), 255);
 }
 
-TEST_F(MainMenuTest, NoKeysClearsTheChestFlag) {
+TEST_F(MainMenuTest, NoKeysClearsTheChestFlagAndKeysAskTheServerWithTheCountsOfTheBuild) {
     user()->canOpenBox = true;
     setLevels({2});
     buildMenu();
     EXPECT_FALSE(user()->canOpenBox);
+    step(60);
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{"api/dungeon/update"});
+    menu->removeFromParent();
+
+    user()->updateItemDetailList("item_16", 2, false);
+    user()->updateItemDetailList("item_17", 1, false);
+    requestsSeen.clear();
+    buildMenu();
+    user()->getItemDetailByName("item_16")->m_Num = 9;  // counts taken at the build
+    step(29);
+    EXPECT_EQ(sentPaths().size(), 1u) << "not before 0.5 s";
+    step();
+    handedOver();
+    const std::vector<nettest::RequestLog::Seen> seen = requestsSeen.seen();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[1].url.find("api/charactor/refresh"), std::string::npos);
+    EXPECT_NE(seen[1].body.find("%22goldkey_num%22%3A1"), std::string::npos) << seen[1].body;
+    EXPECT_NE(seen[1].body.find("%22silverkey_num%22%3A2"), std::string::npos) << seen[1].body;
 }
 
 TEST_F(MainMenuTest, BackKeyAsksForTheExitDialog) {

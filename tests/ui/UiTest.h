@@ -18,13 +18,18 @@ namespace uitest {
 // The screens the menu opens by name; each stand-in is an empty layer of that name.
 inline const std::vector<std::string> kOtherScreens{
     "leadingCharacterLayer", "SettingMainNode", "backpackLayer", "limitedPackage",
-    "purchasePowLayer",      "StartBattleLayer", "RoleTalkLayer",
+    "purchasePowLayer",      "StartBattleLayer", "RoleTalkLayer",   "StoreInterface",
 };
 
 class UiTest : public nettest::NetworkTest {
 protected:
     void SetUp() override {
         NetworkTest::SetUp();
+        // Every request is answered in process with an empty success, and recorded.
+        answerInProcess([this](const eng::HttpRequest& request) {
+            requestsSeen.add(request);
+            return eng::InProcessTransport::Reply{200, R"({"error_code":0,"data":{}})", ""};
+        });
         for (const std::string& name : kOtherScreens) {
             ScreenFactory::instance().registerScreen(name, [this, name](const ScreenArgs&) -> eng::Node* {
                 made.push_back(name);
@@ -81,7 +86,19 @@ protected:
         return found;
     }
 
+    // The endpoint paths requested so far, in order.
+    std::vector<std::string> sentPaths() {
+        eng::WorkerThreads::joinAll();
+        std::vector<std::string> paths;
+        for (const nettest::RequestLog::Seen& seen : requestsSeen.seen()) {
+            const size_t api = seen.url.find("api/");
+            paths.push_back(api == std::string::npos ? seen.url : seen.url.substr(api));
+        }
+        return paths;
+    }
+
     mainMenuLayer* menu = nullptr;
+    nettest::RequestLog requestsSeen;
     // Screens the stand-ins made, in order.
     std::vector<std::string> made;
 };

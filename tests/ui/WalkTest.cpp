@@ -28,6 +28,7 @@ protected:
 };
 
 TEST_F(WalkTest, LoadingLoginStartAndMapOverLoopbackThenTheSamePlayerAgain) {
+    eng::HttpClient::reset();  // real HTTP to the local server
     GameServer server(localServer());
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(HostSettings::instance().setServerUrl("http://127.0.0.1:" + std::to_string(server.port()) + "/"));

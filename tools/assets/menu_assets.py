@@ -45,7 +45,7 @@ PICTURES = {
     "pic_kaishi.png": [260, 80],
     "btn_shipin.png": [90, 90],
     "pic_jindutiaobg.png": [560, 30],
-    "pic_jindutiao.png": [552, 22],
+    "pic_jiazaitiao.png": [552, 22],
     "pic_jindutiaotou.png": [40, 40],
     "pic_dian.png": [16, 16],
     "pic_xuanchuan4.png": [WIDTH, HEIGHT],
@@ -134,7 +134,7 @@ def write_login():
         node("Image", "Image_KS_0", (375, 330), picture="pic_kaishi.png"),
         node("Button", "btn_KS", (660, 1250), normal="btn_shipin.png"),
         node("Image", "Image_LDBG", (bar_x, bar_y), picture="pic_jindutiaobg.png"),
-        node("LoadingBar", "LoadingBar_1", (bar_x, bar_y), picture="pic_jindutiao.png", percent=0),
+        node("LoadingBar", "LoadingBar_1", (bar_x, bar_y), picture="pic_jiazaitiao.png", percent=0),
         node("Image", "Image_LDXT", (bar_x - bar_width / 2, bar_y), picture="pic_jindutiaotou.png"),
         *[node("Image", f"Image_D{n}", (340 + 35 * n, 150), picture="pic_dian.png") for n in range(3)],
     ])
