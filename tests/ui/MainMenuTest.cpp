@@ -210,11 +210,16 @@ TEST_F(MainMenuTest, ClickTableOpensEachScreenByNameWithItsOrderAndTag) {
     }
 
     // Buttons whose reply opens the screen.
-    requestsSeen.clear();
-    click("btn_BX");
-    click("btn_QD");
-    click("btn_YJ");
-    EXPECT_EQ(sentPaths(), (std::vector<std::string>{"api/box/info", "api/sign/info", "api/mail/info"}));
+    struct Request {
+        const char* button;
+        const char* path;
+    };
+    for (const Request& r : {Request{"btn_BX", "api/box/info"}, Request{"btn_QD", "api/sign/info"},
+                             Request{"btn_YJ", "api/mail/info"}}) {
+        requestsSeen.clear();
+        click(r.button);
+        EXPECT_EQ(sentPaths(), std::vector<std::string>{r.path}) << r.button;
+    }
     EXPECT_EQ(playedEffects().size(), 13u) << "every click plays the sound";
 }
 

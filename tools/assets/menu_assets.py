@@ -12,7 +12,7 @@ Run from anywhere: python3 tools/assets/menu_assets.py
 import json
 import math
 
-from board_assets import ASSETS, write_json, write_pictures, write_skeleton
+from board_assets import ASSETS, node, write_json, write_pictures, write_skeleton
 
 CSD = ASSETS / "studioRes" / "UI" / "CSD"
 LOGIN = CSD / "DengLu"
@@ -104,14 +104,6 @@ SKELETONS = {
 }
 
 VIDEOS = {"kaichang.mp4": 4.5}
-
-
-def node(kind, name, position=None, **members):
-    out = {"kind": kind, "name": name}
-    if position is not None:
-        out["position"] = list(position)
-    out.update(members)
-    return out
 
 
 def screen(root_name, children, timeline=None):
