@@ -7,6 +7,7 @@
 #include "Data/SaveLoadData.h"
 #include "support/NetworkTest.h"
 #include "server/SignedForm.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -179,6 +180,38 @@ TEST_F(LoginSyncTest, TopLevelOfTheReply) {
     // No "data": nothing at all.
     install(R"({"error_code":0,"last_update_time":5})");
     EXPECT_EQ(store().getInt("last_update_time"), 9);
+}
+
+// Present means synced, whatever it holds: a server with nothing new may send an empty map
+// as []. Sections come only from an object.
+TEST_F(LoginSyncTest, AnyUpdateConfigsSetsTheFlagButOnlyAnObjectInstalls) {
+    struct Case {
+        const char* configs;  // empty: no member
+        bool flagSet;
+        bool installs;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"", false, false, false},
+        {"{}", true, false, false},
+        {"[]", true, false, false},
+        {"null", true, false, true},
+        {R"([{"enemydesc_config":{"1":"new"}}])", true, false, true},
+        {R"("enemydesc_config")", true, false, true},
+        {R"({"enemydesc_config":{"1":"new"}})", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("update_configs: ") + c.configs);
+        store().remove("isFirstUpdate");
+        user()->enemyDesList = {{1, "kept"}};
+        testsupport::LogCapture log;
+        install(loginReply(c.configs));
+        EXPECT_EQ(store().has("isFirstUpdate"), c.flagSet);
+        EXPECT_EQ(store().getBool("isFirstUpdate"), c.flagSet);
+        ASSERT_EQ(user()->enemyDesList.size(), 1u);
+        EXPECT_EQ(user()->enemyDesList[0].Des, c.installs ? "new" : "kept");
+        EXPECT_EQ(log.count("update_configs"), c.logged ? 1u : 0u);
+    }
 }
 
 TEST_F(LoginSyncTest, NewLevelsGetProgressAndTheLevelAfterTheClearedOnesOpens) {
