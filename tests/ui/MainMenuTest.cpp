@@ -118,7 +118,7 @@ TEST_F(MainMenuTest, ReturnIntents) {
         const std::vector<std::string> paths = sentPaths();
         const bool ranked = std::count(paths.begin(), paths.end(), "api/dungeon/score_rank_info") == 1;
         EXPECT_EQ(ranked, c.open && c.popups > 0) << "the ranking goes with the replay only";
-        requestsSeen.clear();
+        forgetRequests();
         for (eng::Node* popup : popups) EXPECT_EQ(popup->getLocalZOrder(), 1);
         EXPECT_FALSE(user()->reopenLevelDialog);
         EXPECT_EQ(user()->openLevelDialog, c.open) << "the popup clears it, not the menu";
@@ -216,7 +216,7 @@ TEST_F(MainMenuTest, ClickTableOpensEachScreenByNameWithItsOrderAndTag) {
     };
     for (const Request& r : {Request{"btn_BX", "api/box/info"}, Request{"btn_QD", "api/sign/info"},
                              Request{"btn_YJ", "api/mail/info"}}) {
-        requestsSeen.clear();
+        forgetRequests();
         click(r.button);
         EXPECT_EQ(sentPaths(), std::vector<std::string>{r.path}) << r.button;
     }
@@ -319,7 +319,7 @@ TEST_F(MainMenuTest, NoKeysClearsTheChestFlagAndKeysAskTheServerWithTheCountsOfT
 
     user()->updateItemDetailList("item_16", 2, false);
     user()->updateItemDetailList("item_17", 1, false);
-    requestsSeen.clear();
+    forgetRequests();
     buildMenu();
     user()->getItemDetailByName("item_16")->m_Num = 9;  // counts taken at the build
     step(29);

@@ -97,6 +97,12 @@ protected:
         return paths;
     }
 
+    // Once every request sent so far has been handed over, forgets them.
+    void forgetRequests() {
+        eng::WorkerThreads::joinAll();
+        requestsSeen.clear();
+    }
+
     mainMenuLayer* menu = nullptr;
     nettest::RequestLog requestsSeen;
     // Screens the stand-ins made, in order.
