@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Data/SaveLoadData.h"
-#include "NetworkTest.h"
+#include "support/NetworkTest.h"
 #include "server/SignedForm.h"
 #include "support/LogCapture.h"
 
@@ -17,43 +17,10 @@ using nettest::localServer;
 using nettest::loginReply;
 using nettest::NetworkTest;
 using nettest::RequestLog;
+using nettest::savedForm;
 using Reply = eng::InProcessTransport::Reply;
 
 constexpr int kDemoVersion = 1717200000;
-
-// Everything the save holds of the configuration, as the writers of the saved documents
-// put it: equal texts mean equal saved state.
-std::vector<std::string> savedForm() {
-    RequestData* writer = RequestData::getInstance();
-    UserData* user = UserData::getInstance();
-    std::vector<std::string> texts;
-    for (const levelConfigureItemPtr& level : user->levelConItemList) {
-        texts.push_back(writer->ConvertLevelConfigureToJson(level.get()));
-    }
-    writer->ConvertCheckpointStateListToJson();
-    texts.push_back(user->checkPointJson);
-    for (int i = 0; i < 3; ++i) texts.push_back(writer->ConvertLeadCharItemToJson(i));
-    texts.push_back(writer->ConvertLeadCharLevelToJson(0));
-    for (size_t i = 0; i < user->enemyInfoList.size(); ++i) {
-        texts.push_back(writer->ConvertEnemyConfigUintToJson(static_cast<int>(i)));
-    }
-    for (size_t i = 0; i < user->itemConfigList.size(); ++i) {
-        texts.push_back(writer->ConvertItemConfigUnitToJson(static_cast<int>(i)));
-    }
-    writer->ConvertConverInfoToJson();
-    texts.push_back(user->conversationJson);
-    texts.push_back(writer->ConvertEnemyDesListToJson());
-    texts.push_back(writer->convertItemShopId());
-    texts.push_back(writer->convertDiamondShopId());
-    texts.push_back(writer->convertGoldShopId());
-    for (size_t i = 0; i < user->packageShopList.size(); ++i) {
-        texts.push_back(writer->convertpackageShopId(static_cast<int>(i)));
-    }
-    for (size_t i = 0; i < user->specialShopList.size(); ++i) {
-        texts.push_back(writer->convertSpecialShopId(static_cast<int>(i)));
-    }
-    return texts;
-}
 
 class LoginSyncTest : public NetworkTest {
 protected:
