@@ -34,8 +34,8 @@ def button(name, position, label="", picture="pic_bianji_btn.png", width=64, hei
     return node("Button", name, position, normal=pic(picture, width, height), text=label, font={"size": 20})
 
 
-def field(name, position, placeholder="", width=120, max_length=12):
-    return node("TextField", name, position, size=[width, 40], placeholder=placeholder,
+def field(name, position, placeholder="", width=120, max_length=12, height=40):
+    return node("TextField", name, position, size=[width, height], placeholder=placeholder,
                 font={"size": 24}, maxLength=max_length)
 
 
@@ -69,7 +69,8 @@ def palette():
         position = (45 + PALETTE_STEP * column, 1290 - PALETTE_STEP * row)
         entry = button(f"Button_{t}", position, "清空" if t == 66 else str(t))
         if t == 55:
-            entry["children"] = [field("TextField_1", (32, -8), "1", 60, 2)]
+            # In the button's top strip, clear of its centre, where a tap chooses the brush.
+            entry["children"] = [field("TextField_1", (32, 54), "1", 60, 2, 20)]
         buttons.append(entry)
     return buttons
 
