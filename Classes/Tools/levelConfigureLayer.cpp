@@ -160,22 +160,19 @@ void levelConfigureLayer::upload() {
         scores.PushBack(score, allocator);
     }
     info.AddMember("ScoreTable", scores, allocator);
-    Json goals(rapidjson::kArrayType);
-    for (const auto& [code, count] : kGoalFields) {
-        Json goal(rapidjson::kObjectType);
-        goal.AddMember("pCondition", text(code), allocator);
-        goal.AddMember("pConditionNum", text(count), allocator);
-        goals.PushBack(goal, allocator);
-    }
-    info.AddMember("PassTable", goals, allocator);
-    Json offers(rapidjson::kArrayType);
-    for (const auto& [item, cost] : kPurchaseFields) {
-        Json offer(rapidjson::kObjectType);
-        offer.AddMember("purchas", text(item), allocator);
-        offer.AddMember("purchasCost", text(cost), allocator);
-        offers.PushBack(offer, allocator);
-    }
-    info.AddMember("PurchaseTable", offers, allocator);
+    // One object of two members per pair of fields.
+    const auto pairs = [&](const auto& fields, const char* first, const char* second) {
+        Json list(rapidjson::kArrayType);
+        for (const auto& [a, b] : fields) {
+            Json entry(rapidjson::kObjectType);
+            entry.AddMember(rapidjson::StringRef(first), text(a), allocator);
+            entry.AddMember(rapidjson::StringRef(second), text(b), allocator);
+            list.PushBack(entry, allocator);
+        }
+        return list;
+    };
+    info.AddMember("PassTable", pairs(kGoalFields, "pCondition", "pConditionNum"), allocator);
+    info.AddMember("PurchaseTable", pairs(kPurchaseFields, "purchas", "purchasCost"), allocator);
     Json colours(rapidjson::kArrayType);
     for (int colour = 0; colour < kColourBoxes; ++colour) {
         const eng::ui::CheckBox* box = colourBox(colour);

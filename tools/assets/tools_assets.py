@@ -6,28 +6,14 @@ sizes they name (merged into assets/pictures.json).
 Run from anywhere: python3 tools/assets/tools_assets.py
 """
 
+from battle_assets import PICTURES, node, pic
 from board_assets import ASSETS, write_json, write_pictures
 
 SCREENS = ASSETS / "studioRes" / "UI" / "CSD" / "bianjiqi"
 
-PICTURES = {}
-
 CELL = 70  # a board cell button of the editor
 PALETTE_COLUMNS = 10
 PALETTE_STEP = 72
-
-
-def pic(name, width, height):
-    PICTURES[name] = [width, height]
-    return name
-
-
-def node(kind, name, position=None, **members):
-    out = {"kind": kind, "name": name}
-    if position is not None:
-        out["position"] = list(position)
-    out.update(members)
-    return out
 
 
 def button(name, position, label="", picture="pic_bianji_btn.png", width=64, height=64):
