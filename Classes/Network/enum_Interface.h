@@ -24,4 +24,6 @@ enum enum_Interface : int {
     IF_EditRoleName = 18,
     IF_getFriendInfo = 19,
     IF_openBaoXiang = 21,
+    // The level parameter editor's upload: the server's answer is not read.
+    IF_levelTermUpload = 22,
 };

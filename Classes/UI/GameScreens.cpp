@@ -7,6 +7,12 @@
 #include "UI/battleDownNode.h"
 #include "UI/battleUpNode.h"
 
+#if BULAMO_ADMIN
+#include "Tools/GKTestLayer.h"
+#include "Tools/ZzTestLayer.h"
+#include "Tools/levelConfigureLayer.h"
+#endif
+
 void registerGameScreens() {
     ScreenFactory& screens = ScreenFactory::instance();
     // The battle layer's panels and popups.
@@ -14,4 +20,11 @@ void registerGameScreens() {
     screens.registerScreen("battleDownNode", [](const ScreenArgs&) -> eng::Node* { return battleDownNode::create(); });
     screens.registerScreen("BattleTipsNode", [](const ScreenArgs&) -> eng::Node* { return BattleTipsNode::create(); });
     screens.registerScreen("EnemyDescTips", [](const ScreenArgs&) -> eng::Node* { return EnemyDescTips::create(); });
+#if BULAMO_ADMIN
+    // The level design tools, in tool builds only.
+    screens.registerScreen("ZzTestLayer", [](const ScreenArgs&) -> eng::Node* { return ZzTestLayer::create(); });
+    screens.registerScreen("GKTestLayer", [](const ScreenArgs&) -> eng::Node* { return GKTestLayer::create(); });
+    screens.registerScreen("levelConfigureLayer",
+                           [](const ScreenArgs&) -> eng::Node* { return levelConfigureLayer::create(); });
+#endif
 }

@@ -247,9 +247,10 @@ TEST_F(MetaRequestsTest, AdministrationPathsAnswerOnlyAnAdministrationServer) {
     EXPECT_EQ(user()->battleBeadList.size(), 14u);
     call([] { requests()->send_skillConfigureLayer(""); });
     EXPECT_EQ(user()->leadCharList.size(), 3u);
-    // The double slash reaches the board upload too.
+    // The double slash reaches the board upload too, which refuses a request without tables
+    // (an unknown path would be a failed exchange instead).
     call([] { requests()->send_ZzLayer(); });
-    EXPECT_TRUE(tips().empty());
+    EXPECT_EQ(refusal(), "请求数据格式错误");
 }
 #endif
 

@@ -76,6 +76,11 @@ public:
     void setDelay(std::chrono::milliseconds delay, int requests = FaultPlan::kAllRequests);
     void clearFaults();
 
+    // What the administration uploads left for a level, as compact JSON; "" when none.
+    // The board starts as the demo layout; parameters only come from uploads.
+    std::string storedBoard(const std::string& conquerId);
+    std::string storedParameters(const std::string& conquerId);
+
 private:
     struct Reply {
         int status = 200;
@@ -118,9 +123,11 @@ private:
     PlayerRegistry players_;
     // Endpoint paths as the game appends them to its base URL.
     std::map<std::string, Handler> endpoints_;
-    // The board layouts as the administration requests read and change them.
+    // The board layouts and level parameters as the administration requests read and
+    // change them.
     std::mutex boardsMutex_;
     rapidjson::Document boards_;
+    rapidjson::Document terms_{rapidjson::kObjectType};
 
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <rapidjson/document.h>
@@ -44,6 +45,33 @@ const Json* member(const Json& object, const char* name) {
     if (!object.IsObject()) return nullptr;
     auto it = object.FindMember(name);
     return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+// Four tables of the 81 cells: ints, and [upper edge, left edge] int pairs in "MidTable".
+bool isBoard(const Json* info) {
+    constexpr rapidjson::SizeType kCells = 81;
+    if (!info || !info->IsObject()) return false;
+    for (const char* name : {"DownTable", "TableTable", "UpTable", "MidTable"}) {
+        const Json* table = member(*info, name);
+        if (!table || !table->IsArray() || table->Size() != kCells) return false;
+        for (const Json& cell : table->GetArray()) {
+            const bool pair = cell.IsArray() && cell.Size() == 2 && cell[0].IsInt() && cell[1].IsInt();
+            if (std::string_view(name) == "MidTable" ? !pair : !cell.IsInt()) return false;
+        }
+    }
+    return true;
+}
+
+// Stores `value` under `id`, replacing what was there.
+void keep(rapidjson::Document& store, const std::string& id, const Json& value) {
+    auto& allocator = store.GetAllocator();
+    if (!store.IsObject()) store.SetObject();
+    auto it = store.FindMember(id.c_str());
+    if (it != store.MemberEnd()) {
+        it->value.CopyFrom(value, allocator);
+    } else {
+        store.AddMember(Json(id, allocator), Json(value, allocator), allocator);
+    }
 }
 
 // The number of UTF-8 characters of a text.
@@ -367,22 +395,23 @@ void GameServer::addAdminEndpoints() {
         return levelTables(conquerId(request), "level tables " + conquerId(request));
     });
     // The level editor's upload: the reply echoes the level's tables.
+    // The parameter editor's upload: the level's parameters are kept as sent.
     endpoints_.emplace("admin/update_conquer_term_config", [this, conquerId](const Json& request) {
-        return levelTables(conquerId(request), "level parameters " + conquerId(request) + " (echoed tables)");
+        const Json* info = member(request, "info");
+        const std::string id = conquerId(request);
+        if (!info || !info->IsObject() || id.empty()) return refusal(kMalformed, "level parameters refused");
+        std::lock_guard lock(boardsMutex_);
+        keep(terms_, id, *info);
+        return Reply{200, R"({"error_code":0,"data":{}})", "level parameters " + id + " stored"};
     });
+    // The board editor's upload: four tables of 81 cells, else nothing is kept.
     endpoints_.emplace("admin/update_conquer_config", [this, conquerId](const Json& request) {
         const Json* info = member(request, "info");
         const std::string id = conquerId(request);
-        if (info && info->IsObject() && !id.empty()) {
-            std::lock_guard lock(boardsMutex_);
-            auto& allocator = boards_.GetAllocator();
-            if (Json* old = const_cast<Json*>(member(boards_, id.c_str()))) {
-                old->CopyFrom(*info, allocator);
-            } else {
-                boards_.AddMember(Json(id, allocator), Json(*info, allocator), allocator);
-            }
-        }
-        return Reply{200, R"({"error_code":0,"data":{}})", "board " + (id.empty() ? "(none)" : id) + " stored"};
+        if (id.empty() || !isBoard(info)) return refusal(kMalformed, "board " + id + " refused");
+        std::lock_guard lock(boardsMutex_);
+        keep(boards_, id, *info);
+        return Reply{200, R"({"error_code":0,"data":{}})", "board " + id + " stored"};
     });
     endpoints_.emplace("admin/get_conquer_config", [this](const Json&) {
         rapidjson::Document reply(rapidjson::kObjectType);
@@ -403,4 +432,16 @@ void GameServer::addAdminEndpoints() {
         }
         return Reply{200, toText(reply), "hero table"};
     });
+}
+
+std::string GameServer::storedBoard(const std::string& conquerId) {
+    std::lock_guard lock(boardsMutex_);
+    const Json* board = member(boards_, conquerId.c_str());
+    return board ? toText(*board) : "";
+}
+
+std::string GameServer::storedParameters(const std::string& conquerId) {
+    std::lock_guard lock(boardsMutex_);
+    const Json* terms = member(terms_, conquerId.c_str());
+    return terms ? toText(*terms) : "";
 }

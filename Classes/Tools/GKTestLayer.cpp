@@ -1,0 +1,89 @@
+#include "Tools/GKTestLayer.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "Data/LoadingSaveData.h"
+#include "Data/NotificationNames.h"
+#include "Data/UserData.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/TextObject.h"
+#include "engine/core/Types.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Find.h"
+#include "engine/ui/ScreenLoader.h"
+#include "engine/ui/TextField.h"
+
+GKTestLayer* GKTestLayer::create() { return eng::create<GKTestLayer>(); }
+
+GKTestLayer::~GKTestLayer() = default;
+
+bool GKTestLayer::init() {
+    if (!eng::Layer::init()) return false;
+    initCsb();
+    return true;
+}
+
+void GKTestLayer::initCsb() {
+    if (eng::Node* screen = eng::ui::ScreenLoader::createNode(kScreenFile)) {
+        addChild(screen);
+        eng::Node* panel = eng::ui::find<eng::Node>(screen, "Panel_1");
+        if (auto* ok = eng::ui::find<eng::ui::Button>(panel, "Button_1")) {
+            ok->setTag(0);
+            ok->addClickEventListener([this](eng::Ref* sender) { OKClickBack(sender); });
+        }
+        levelField_ = eng::ui::find<eng::ui::TextField>(panel, "TextField_1");
+        if (!levelField_) eng::log("level jump: %s has no TextField_1", kScreenFile);
+    } else {
+        eng::log("level jump: %s could not be loaded", kScreenFile);
+    }
+    eng::TouchListener* touches = eng::TouchListener::create();
+    touches->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
+    touches->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) { onTouchMoved(touch, event); };
+    touches->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
+    eng::Director::instance().getEventDispatcher().addListener(touches, this);
+}
+
+std::optional<int> GKTestLayer::configuredLevel(const std::string& text) {
+    int level = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, level);
+    if (text.empty() || error != std::errc() || ptr != end || level < 1) return std::nullopt;
+    const UserData* user = UserData::getInstance();
+    if (static_cast<size_t>(level) > user->cpStateList.size() ||
+        static_cast<size_t>(level) > user->levelConItemList.size()) {
+        return std::nullopt;
+    }
+    for (const levelConfigureItemPtr& config : user->levelConItemList) {
+        if (config && std::atoi(config->level.c_str()) == level) return level;
+    }
+    return std::nullopt;
+}
+
+void GKTestLayer::OKClickBack(eng::Ref*) {
+    const std::string typed = levelField_ ? levelField_->getString() : "";
+    if (typed.empty()) return;
+    const std::optional<int> level = configuredLevel(typed);
+    if (!level) {
+        eng::log("level jump: \"%s\" is no configured level; the battle stays", typed.c_str());
+        return;
+    }
+    eng::NotificationCenter& centre = eng::NotificationCenter::instance();
+    centre.post(Notify::LevelOKClick, eng::TextObject::create(typed));
+    LoadingSaveData::getInstance()->getBattleBeadItemJson(*level);
+    centre.post(Notify::cmd_inittablearray);
+}
+
+bool GKTestLayer::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
+
+void GKTestLayer::onTouchMoved(eng::Touch*, eng::Event*) {}
+
+void GKTestLayer::onTouchEnded(eng::Touch* touch, eng::Event*) {
+    const eng::Rect panel(eng::Vec2(kPanelX, kPanelY), eng::Size(kPanelWidth, kPanelHeight));
+    if (!panel.containsPoint(touch->getLocation())) removeFromParent(true);
+}
