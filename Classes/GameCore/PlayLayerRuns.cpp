@@ -36,8 +36,6 @@ constexpr float kIconX0 = 225;
 constexpr float kIconPitch = 80;
 constexpr float kBonusStepDelay = 0.5f;
 constexpr size_t kStraightFive = 5;
-// A straight five already holding a bomb request (55 and up) makes no second one.
-constexpr int kLargestBeforeBomb = 54;
 // A cascade four makes a line only while no piece of it asks for an area or more.
 constexpr int kLargestBeforeCascadeLine = 25;
 
@@ -123,12 +121,14 @@ void PlayLayer::checkAndRemoveChain() {
         const std::vector<SushiSprite*>& run = h.size() > v.size() ? h : v;
 
         if (h.size() >= kShortestRun && v.size() >= kShortestRun) {
-            if (judgeBigRemType(v) > remTypeMakeArea || judgeBigRemType(h) > remTypeMakeArea) continue;
+            // A crossing outranks a straight five through it, whichever cell the scan met first.
+            if (judgeBigRemType(v) > remTypeMakeColourBomb || judgeBigRemType(h) > remTypeMakeColourBomb) continue;
             const int sum = resetRequests(v) + resetRequests(h);
             makeRepresentative(piece, remTypeMakeArea, sum - piece->getDSScore());
         } else if (v.size() >= kStraightFive || h.size() >= kStraightFive) {
             const std::vector<SushiSprite*>& straight = v.size() >= kStraightFive ? v : h;
-            if (judgeBigRemType(straight) > kLargestBeforeBomb) continue;
+            // Already chosen: its bomb, or the area of a crossing through it.
+            if (judgeBigRemType(straight) >= remTypeMakeArea) continue;
             const int sum = resetRequests(straight);
             int rows = 0;
             int cols = 0;
