@@ -294,6 +294,7 @@ TEST_F(ChainCheckTest, APieceRemovedWithoutARunCountsOnceAndLeavesTheBoard) {
     startMove();
     step();
     ASSERT_FALSE(layer->boardBusy) << "an idle frame";
+    layer->roundSettled = false;  // that frame closed the round
     setLevel({"0", "1", "2", "3", "4", "5"}, {{"5", "10"}});
     SushiSprite* piece = paint({{4, 4}})[0];
     const eng::RefPtr<SushiSprite> held(piece);
