@@ -257,6 +257,9 @@ private:
     // The child tagged 5000, or a stand-in with that tag when the panel cannot be made.
     eng::Node* makeTopPanel();
 
+    // The column's top cell holds an obstacle other than a pass gap, or the cell holds one.
+    bool coveredForNewPieces(int row, int col) const;
+
     bool noLevelLogged = false;
     bool badGoalLogged = false;
 };

@@ -113,10 +113,7 @@ void PlayLayer::fillVacancies(bool refill) {
 SushiSprite* PlayLayer::createNewDropSushi(int row, int col) {
     if (!isInsideBoard(row, col)) return nullptr;
     const auto k = static_cast<size_t>(cellIndex({row, col}));
-    if (!buildingBoard) {
-        const UpObstacle* top = upObstacles[static_cast<size_t>(cellIndex({kBoardRows - 1, col}))];
-        if ((top && top->getImgIndex() != upObstaclePassGap) || upObstacles[k]) return nullptr;
-    }
+    if (!buildingBoard && coveredForNewPieces(row, col)) return nullptr;
     if (pieces[k]) {
         eng::log("fill: cell %d,%d holds a piece; no new piece", row, col);
         return nullptr;
@@ -151,6 +148,11 @@ SushiSprite* PlayLayer::createAndDropEgg(int row, int col, UpObstacle* nest) {
     boardLayer->addChild(egg, 0);
     nest->judgeEggGetFly();
     return egg;
+}
+
+bool PlayLayer::coveredForNewPieces(int row, int col) const {
+    const UpObstacle* top = upObstacles[static_cast<size_t>(cellIndex({kBoardRows - 1, col}))];
+    return (top && top->getImgIndex() != upObstaclePassGap) || upObstacles[static_cast<size_t>(cellIndex({row, col}))];
 }
 
 eng::Vec2 PlayLayer::judgeEndFillPoint(int row, int col, eng::Vec2 point) const {
@@ -287,8 +289,7 @@ void PlayLayer::createfillSushi(twoInt cell) {
 SushiSprite* PlayLayer::createAndDropSushi(int row, int col) {
     if (!isInsideBoard(row, col)) return nullptr;
     const auto k = static_cast<size_t>(cellIndex({row, col}));
-    const UpObstacle* top = upObstacles[static_cast<size_t>(cellIndex({kBoardRows - 1, col}))];
-    if ((top && top->getImgIndex() != upObstaclePassGap) || upObstacles[k] || pieces[k]) return nullptr;
+    if (coveredForNewPieces(row, col) || pieces[k]) return nullptr;
     SushiSprite* piece = SushiSprite::create(row, col);
     const eng::Vec2 landing = judgeEndFillPoint(row, col, positionOfItem(row, col));
     const float height = windowHeight() / 2;
