@@ -7,7 +7,7 @@
 // The sources follow the layer's areas: set-up, build and level start (PlayLayer.cpp); the
 // frame loop, touch and swap (PlayLayerTouch.cpp); round phases (PlayLayerRounds.cpp);
 // hazards (PlayLayerHazards.cpp); runs and removal (PlayLayerRuns.cpp); refill
-// (PlayLayerRefill.cpp); hint and reshuffle (PlayLayerHint.cpp); items (PlayLayerItems.cpp);
+// (PlayLayerFill.cpp); hint and reshuffle (PlayLayerHint.cpp); items (PlayLayerItems.cpp);
 // skills (PlayLayerSkills.cpp).
 //
 // Fields are public: the layer's areas and the tests read and write them directly, as the
@@ -36,6 +36,7 @@ class Touch;
 }  // namespace eng
 
 struct SelectWay;
+class DownObstacle;
 class UpObstacle;
 struct levelConfigureItem;
 
@@ -81,20 +82,62 @@ public:
     // ---- runs ----
     void getColChain(SushiSprite* piece, std::vector<SushiSprite*>& list) const;
     void getRowChain(SushiSprite* piece, std::vector<SushiSprite*>& list) const;
+    // One chain check: reports the last pass's points, marks runs and their specials, lets
+    // the obstacles take their hits and runs the removal pass.
     void checkAndRemoveChain();
+    // The largest removal type in the list; 0 when none is above 0.
+    static int judgeBigRemType(std::vector<SushiSprite*> list);
+    // Fires the first waiting colour bomb no busy cell comes before; true when it fired.
+    bool removeFiveSS();
+    void copyOtherShow(SushiSprite* piece);
+    void markObstacleRemove();
+    // Bonus time: fires the specials left, then schedules the bonus step once none is.
+    void endScoreAndShow();
+    void removeSushi();
+    // Counts one element toward the first goal of the code; the goal's index, or -1.
+    int judgeCondition(int code);
+    void scoreShow(SushiSprite* piece);
+    void initSSScore(SushiSprite* piece);
+    void explodeSushi(SushiSprite* piece, float delay);
+    void explodeUpObc(UpObstacle* obstacle);
+    void explodeDownObc(DownObstacle* ice);
+    // Takes a piece node off its grid slot, while the slot holds it, and off the board.
     void actionEndCallback(eng::Node* node);
+    // Effects nothing calls.
+    void explodeSpecialH(eng::Vec2 point);
+    void explodeSpecialV(eng::Vec2 point);
+    void explodeCopySS(eng::Vec2 point);
+    void uObcScoreShow(UpObstacle* obstacle);
 
     // ---- round phases ----
     void overRoundNextShow();
+    void endGameStepShow();
     void stopPlayTimerForExplort(eng::Ref* object);
     void endGameSuccess(eng::Ref* sender);
 
     // ---- hazards ----
     void judgeWanDouDead(SushiSprite* piece);
     bool judgeZAOnSS(const SushiSprite* piece) const;
+    void judgeCoinDead();
+    void maoqiu1Dead();
 
     // ---- refill ----
+    // One fill of the empty cells; `refill` also sets swapIsVertical.
     void fillVacancies(bool refill);
+    // A new piece above the board registered in the cell; null where the column or the
+    // cell is covered (outside the start board's build).
+    SushiSprite* createNewDropSushi(int row, int col);
+    // The nest lays an egg into its own cell; null while that slot holds a piece.
+    SushiSprite* createAndDropEgg(int row, int col, UpObstacle* nest);
+    // Animates the moves of the fill, one cell per step time.
+    void ssFillAction();
+    static void canShowDropSS(SushiSprite* piece, std::vector<SushiSprite*>& list);
+    // The column whose cell squares hold the point's x; -1 for none.
+    int judgeColOfPoint(eng::Vec2 point) const;
+    // Refill paths nothing takes.
+    bool judgeLastPoint(const SushiSprite* piece) const;
+    void createfillSushi(twoInt cell);
+    SushiSprite* createAndDropSushi(int row, int col);
     void initVirObcArr();
     void setVirObcArr(int index);
     int getVirObcArr(int index) const;
@@ -214,5 +257,9 @@ private:
     // The child tagged 5000, or a stand-in with that tag when the panel cannot be made.
     eng::Node* makeTopPanel();
 
+    // The column's top cell holds an obstacle other than a pass gap, or the cell holds one.
+    bool coveredForNewPieces(int row, int col) const;
+
     bool noLevelLogged = false;
+    bool badGoalLogged = false;
 };

@@ -3,3 +3,7 @@
 #include "GameCore/PlayLayer.h"
 
 void PlayLayer::judgeWanDouDead(SushiSprite*) {}
+
+void PlayLayer::judgeCoinDead() {}
+
+void PlayLayer::maoqiu1Dead() {}

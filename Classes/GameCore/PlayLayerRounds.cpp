@@ -15,3 +15,5 @@ void PlayLayer::overRoundNextShow() {
 void PlayLayer::stopPlayTimerForExplort(eng::Ref*) {}
 
 void PlayLayer::endGameSuccess(eng::Ref*) {}
+
+void PlayLayer::endGameStepShow() {}

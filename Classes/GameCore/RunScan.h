@@ -8,6 +8,8 @@
 // run detection skips (ignoreCheck) or a piece under a small fur ball. The starting piece
 // is not tested against the fur ball, and walls between cells do not stop a run.
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "GameCore/BoardCodes.h"
@@ -24,6 +26,27 @@ std::vector<SushiSprite*> runThrough(const BoardGrids& grids, SushiSprite* piece
 
 // A run counts from three pieces.
 inline constexpr size_t kShortestRun = 3;
+
+// The walk's answers for every cell at once, from one pass over each row and column: how
+// far the run through the cell's piece reaches on each side. A cell without a piece, or with
+// a piece of picture index 6-9, reaches nothing and has length 0.
+struct BoardRuns {
+    struct Reach {
+        uint8_t lower = 0;  // left for a horizontal run, down for a vertical one
+        uint8_t upper = 0;  // right, up
+    };
+    std::array<Reach, kBoardCells> horizontal{};
+    std::array<Reach, kBoardCells> vertical{};
+    std::array<bool, kBoardCells> inRuns{};  // a piece of picture index 0-5, or a special code
+
+    // Pieces in the run list through the cell: 0 where the walk answers an empty list.
+    size_t length(int k, RunAxis axis) const;
+};
+
+BoardRuns scanBoardRuns(const BoardGrids& grids);
+
+// The run list of a cell from a scan of the same grids: equal to runThrough of its piece.
+std::vector<SushiSprite*> runOfCell(const BoardGrids& grids, const BoardRuns& runs, int k, RunAxis axis);
 
 enum class SwapKind {
     colourBombCombination,  // a colour bomb with anything of display mode 0-4

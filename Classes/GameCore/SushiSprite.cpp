@@ -75,23 +75,29 @@ bool SushiSprite::dropWandou() {
 }
 
 SushiSprite* SushiSprite::create(int row, int col) {
+    if (!dropWandou()) return createColour(row, col);
     auto* piece = new SushiSprite();
     piece->row = row;
     piece->col = col;
-    if (dropWandou()) {
-        piece->init(std::string(piecePictures[piecePea]));
-        piece->setImgIndex(piecePea);
+    piece->init(std::string(piecePictures[piecePea]));
+    piece->setImgIndex(piecePea);
+    piece->autorelease();
+    return piece;
+}
+
+SushiSprite* SushiSprite::createColour(int row, int col) {
+    auto* piece = new SushiSprite();
+    piece->row = row;
+    piece->col = col;
+    const uint32_t draw = eng::arc4random();
+    const levelConfigureItemPtr& level = UserData::getInstance()->curLevelConfig;
+    if (level) {
+        piece->imgIndex = spawnColour(level->TypeTable, draw);
     } else {
-        const uint32_t draw = eng::arc4random();
-        const levelConfigureItemPtr& level = UserData::getInstance()->curLevelConfig;
-        if (level) {
-            piece->imgIndex = spawnColour(level->TypeTable, draw);
-        } else {
-            piece->imgIndex = static_cast<int>(draw % kColourCount);
-            eng::log("no level configuration: new piece takes colour %d from 0-5", piece->imgIndex);
-        }
-        piece->init(std::string(piecePictures[piece->imgIndex]));
+        piece->imgIndex = static_cast<int>(draw % kColourCount);
+        eng::log("no level configuration: new piece takes colour %d from 0-5", piece->imgIndex);
     }
+    piece->init(std::string(piecePictures[piece->imgIndex]));
     piece->autorelease();
     return piece;
 }

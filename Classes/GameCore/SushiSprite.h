@@ -17,6 +17,8 @@ public:
     // A new piece for the cell: a pea when the pea rule allows one, else a plain piece
     // of a colour drawn from the level's spawn list. Never null.
     static SushiSprite* create(int row, int col);
+    // A plain piece of a colour drawn from the spawn list, never a pea. Never null.
+    static SushiSprite* createColour(int row, int col);
     // The cell size: the width of the plain piece picture, measured once and cached.
     static float getContentWidth();
     // Whether the piece being created is a pea; counts the pea cool-down and the peas

@@ -99,6 +99,11 @@ protected:
     // levels 1 and 4 may show the tutorial.
     PlayLayer* startBattle(const BattleTables& tables = {}, int level = 2) {
         setTables(tables);
+        return startBattleOnUserTables(level);
+    }
+
+    // The same on the level tables already in UserData.
+    PlayLayer* startBattleOnUserTables(int level) {
         user()->setcurLevel(level);
         eng::Scene* battleScene = PlayLayer::createScene();
         director().runScene(battleScene);

@@ -1,5 +1,7 @@
 // The run walk through one piece and what a swap makes of two pieces, on hand-placed boards.
 
+#include <random>
+
 #include "GameCore/RunScan.h"
 #include "board/BoardFixture.h"
 
@@ -111,6 +113,50 @@ TEST_F(RunScanTest, WhatASwapMakes) {
     placePiece(5, 5, 3);
     placePiece(6, 5, 3);
     EXPECT_EQ(judgeSwap(grids, a, b), SwapKind::run);
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// Random boards dense in runs and in everything that stops a walk: few colours, the pieces
+// of picture index 6-9, empty cells, pieces run detection skips and fur balls.
+TEST_F(RunScanTest, TheWholeBoardScanEqualsBothWalksFromEveryCell) {
+    std::mt19937 random(20261227);
+    for (int board = 0; board < 200; ++board) {
+        grids = {};
+        eng::Layer* layer = eng::Layer::create();
+        scene()->addChild(layer);
+        for (int k = 0; k < kBoardCells; ++k) {
+            const twoInt cell = cellOfIndex(k);
+            const uint32_t roll = random() % 100;
+            if (roll < 8) continue;
+            const int code = roll < 14 ? 6 + static_cast<int>(random() % 4) : static_cast<int>(random() % 3);
+            SushiSprite* piece = SushiSprite::create(cell.row, cell.col);
+            piece->setImgIndex(code);
+            piece->setIgnoreCheck(random() % 20 == 0);
+            layer->addChild(piece);
+            grids.pieces[static_cast<size_t>(k)] = piece;
+            if (random() % 12 == 0) {
+                UpObstacle* up = UpObstacle::create(cell.row, cell.col);
+                up->setImgIndex(random() % 2 ? upObstacleFurBallSmall : upObstacleFurBallBig);
+                layer->addChild(up);
+                grids.upObstacles[static_cast<size_t>(k)] = up;
+            }
+        }
+        const BoardRuns runs = scanBoardRuns(grids);
+        for (int k = 0; k < kBoardCells; ++k) {
+            for (const RunAxis axis : {RunAxis::horizontal, RunAxis::vertical}) {
+                const std::vector<SushiSprite*> walked = runThrough(grids, grids.pieces[static_cast<size_t>(k)], axis);
+                ASSERT_EQ(runs.length(k, axis), walked.size()) << "board " << board << " cell " << k;
+                ASSERT_EQ(runOfCell(grids, runs, k, axis), walked) << "board " << board << " cell " << k;
+            }
+        }
+        layer->removeFromParent();
+    }
+    grids = {};
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST_F(SwapTest, APieceThatLeftTheGridIsNotSwapped) {
     events.touchMoved(0, cellCentreOf(0, 2));
     events.touchEnded(0, cellCentreOf(0, 2));
     EXPECT_EQ(posts.count(Notify::step), 0u);
-    EXPECT_EQ(layer->pieces[at(1, 2)], nullptr);
+    EXPECT_NE(layer->pieces[at(1, 2)], touched);
     EXPECT_EQ(pieceAt(0, 2)->getNumberOfRunningActions(), 0u);
     EXPECT_TRUE(layer->roundSettled);
 
@@ -204,13 +204,20 @@ TEST_F(SwapTest, PhasesStartOnTheFirstFrameAtRestAfterAMove) {
     posts.clear();
     SushiSprite* a = pieceAt(1, 2);
     dragCells({1, 2}, {0, 2});
-    // The 0.2 s move ticks in the next 12 frames; frame 13 sees the board at rest.
+    // The 0.2 s move ticks in the next 12 frames; then the run goes and the board refills.
     step(kSwapFrames);
     EXPECT_EQ(a->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(posts.count(Notify::cmd_oneroundover), 0u);
     EXPECT_FALSE(layer->roundSettled);
-    step();
-    EXPECT_EQ(posts.count(Notify::cmd_oneroundover), 1u);
+    bool restedBefore = false;
+    ASSERT_TRUE(runUntil([&] {
+        if (posts.count(Notify::cmd_oneroundover) == 0 && layer->judgeCanTouchMove() && !layer->boardBusy &&
+            !layer->refillPending) {
+            restedBefore = true;
+        }
+        return posts.count(Notify::cmd_oneroundover) == 1;
+    }));
+    EXPECT_FALSE(restedBefore) << "a frame at rest passed without closing the round";
     EXPECT_TRUE(layer->roundSettled);
     EXPECT_FALSE(layer->phasesRunning);
     step(60);

@@ -68,7 +68,9 @@ SKELETONS = {
     "nengliangzhubaozha": (EFFECTS, 400, 400, 0.6),
     "shifanghuasezhu_add": (EFFECTS, 750, 750, 1.0),
     "xuecengzhakai": (EFFECTS, 120, 120, 0.5),
-    "dangexiaochu-1": (EFFECTS, 100, 100, 0.4),
+    # One removal burst per colour; the first also for eggs.
+    **{f"dangexiaochu-{n}": (EFFECTS, 100, 100, 0.4) for n in range(1, 7)},
+    "shifanghuasezhu": (EFFECTS, 750, 750, 1.0),
     "bingzhakai": (EFFECTS, 120, 120, 0.5),
     # Portal ends and pea exits loop on the battle's effect layer; the boss aiming plays once.
     "chuansongmenshang_add": (EFFECTS, 100, 60, 1.0),
