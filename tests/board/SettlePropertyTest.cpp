@@ -1,12 +1,14 @@
 // Every demo level, over a range of seeds, played with the move finder's best moves: after
 // each move the board settles into a sound state.
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
 #include "Data/NotificationNames.h"
 #include "GameCore/AI.h"
 #include "GameCore/RunScan.h"
+#include "UI/EnemyDescTips.h"
 #include "board/BattleFixture.h"
 #include "support/DemoConfig.h"
 #include "support/NotificationRecorder.h"
@@ -65,6 +67,15 @@ protected:
         return out.str();
     }
 
+    // Levels that introduce their boss open its description over the board; the player
+    // closes it before the first move.
+    void closeBossDescription() {
+        const auto& shown = director().getRunningScene()->getChildren();
+        const bool open = std::any_of(shown.begin(), shown.end(),
+                                      [](const eng::Node* child) { return dynamic_cast<const EnemyDescTips*>(child); });
+        if (open) clickWidget("btn_FH");
+    }
+
     bool settled() {
         step();
         if (!runUntil([this] { return waiting() && !layer->refillPending; }, 3000)) return false;
@@ -97,6 +108,7 @@ TEST_F(SettlePropertyTest, DemoLevelsSettleSoundlyUnderFinderMoves) {
             };
             startBattleOnUserTables(static_cast<int>(level));
             ASSERT_TRUE(settled()) << report();
+            closeBossDescription();
             ASSERT_EQ(faults(), "") << "at the start; " << report();
             for (int move = 0; move < kMovesPerBattle; ++move) {
                 AI::getInstance()->createTwoConnectArray(layer->grids);
