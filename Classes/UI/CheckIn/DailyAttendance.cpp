@@ -371,8 +371,8 @@ void DailyAttendance::updateAnimation() {
     if (!popupNode) return;
     eng::Node* holder = popupNode->getChildByTag(kRewardContentHolderTag);
     eng::Node* content = holder ? holder->getChildByTag(kRewardContentTag) : nullptr;
-    if (!content) return;
-    eng::Node* panel = content->getChildByName("Panel_1");
+    // Without its content (no file for the count) nothing flies, but the popup still goes.
+    eng::Node* panel = content ? content->getChildByName("Panel_1") : nullptr;
     const CheckInValue* entry = entryAt(signedDays - 1);
     if (!entry) eng::log("DailyAttendance: no day listed at %d; nothing flies", signedDays - 1);
     for (size_t k = 1; entry && panel && k <= entry->awards.size(); ++k) {
