@@ -1,8 +1,14 @@
 #include "UI/RewardShared.h"
 
 #include "Data/CREATE_EFFECT_SPINE.h"
+#include "engine/actions/Call.h"
+#include "engine/actions/Delay.h"
+#include "engine/actions/Sequence.h"
 #include "Data/UserData.h"
+#include "engine/core/Director.h"
 #include "engine/core/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchListener.h"
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/ui/Find.h"
 #include "engine/ui/Text.h"
@@ -16,6 +22,20 @@ eng::SkeletonAnimation* playEffect(const std::string& name, eng::Node* parent, b
     effect->setLocalZOrder(z);
     effect->setAnimation(0, "animation", loop);
     return effect;
+}
+
+void runRewardFireworks(eng::Node* on, eng::Vec2 centre, int z, int topLightTag) {
+    on->runAction(eng::Sequence::create({eng::Delay::create(0.08f), eng::Call::create([on, centre, z, topLightTag] {
+                                             if (eng::SkeletonAnimation* top = playEffect(
+                                                     "dingguang", on, false, centre + eng::Vec2(0, 80), z, false)) {
+                                                 top->setTag(topLightTag);
+                                             }
+                                             playEffect("yanhua_add", on, false, centre + eng::Vec2(-180, 170), 0, false);
+                                             if (eng::SkeletonAnimation* right = playEffect(
+                                                     "yanhua_add", on, false, centre + eng::Vec2(180, 180), 0, false)) {
+                                                 right->setScale(-0.8f, 0.8f);
+                                             }
+                                         })}));
 }
 
 std::string cataloguePicture(const std::string& id, const char* where) {
@@ -41,4 +61,13 @@ bool setLabelText(eng::Node* root, const std::string& name, const std::string& t
 void setShown(eng::Node* root, const std::string& name, bool visible) {
     if (!root) return;
     if (eng::Node* node = root->findDescendant(name)) node->setVisible(visible);
+}
+
+void addSwallowingListener(eng::Node* owner, std::function<bool(eng::Touch*, eng::Event*)> began,
+                           std::function<void(eng::Touch*, eng::Event*)> ended) {
+    auto* listener = eng::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = std::move(began);
+    listener->onTouchEnded = std::move(ended);
+    eng::Director::instance().getEventDispatcher().addListener(listener, owner);
 }

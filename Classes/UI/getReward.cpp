@@ -6,9 +6,6 @@
 #include "Data/UserData.h"
 #include "GameCore/FlyEffectManager.h"
 #include "UI/RewardShared.h"
-#include "engine/actions/Call.h"
-#include "engine/actions/Delay.h"
-#include "engine/actions/Sequence.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
@@ -58,17 +55,7 @@ void getReward::initCsb() {
         addChild(rootNode, 2);
         playEffect("liuguang", rootNode, false, eng::Vec2(0, -20), 3, false);
     }
-    runAction(eng::Sequence::create({eng::Delay::create(0.08f), eng::Call::create([this] {
-                                         if (eng::SkeletonAnimation* top =
-                                                 playEffect("dingguang", this, false, eng::Vec2(0, 80), 3, false)) {
-                                             top->setTag(kTopLightTag);
-                                         }
-                                         playEffect("yanhua_add", this, false, eng::Vec2(-180, 170), 0, false);
-                                         if (eng::SkeletonAnimation* right =
-                                                 playEffect("yanhua_add", this, false, eng::Vec2(180, 180), 0, false)) {
-                                             right->setScale(-0.8f, 0.8f);
-                                         }
-                                     })}));
+    runRewardFireworks(this, eng::Vec2(0, 0), 3, kTopLightTag);
 
     shownItems = UserData::getInstance()->openChestItemList;
     const std::vector<openChestItem>& items = shownItems;

@@ -76,21 +76,7 @@ protected:
 
     // The local game server on its own clock, logged in as a new player.
     void startServer() {
-        GameServer::Options options = nettest::localServer();
-        options.clock = [this] { return serverClock.load(); };
-        servers.push_back(std::make_unique<GameServer>(options));
-        GameServer* server = servers.back().get();
-        ASSERT_TRUE(server->start());
-        const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
-        ASSERT_TRUE(HostSettings::instance().setServerUrl(url));
-        network()->setServerAddress(url);
-        call([] { requests()->send_UpdateInfo(); });
-        ASSERT_FALSE(user()->uid.empty());
-    }
-    // Sends and waits for the reply.
-    void call(const std::function<void()>& send) {
-        send();
-        ASSERT_TRUE(waitFor([] { return NetworkManager::getInstance()->replyDone; }));
+        startLocalServer(servers, [this] { return serverClock.load(); });
     }
     // Waits for the replies of requests already sent.
     void awaitReply() { ASSERT_TRUE(waitFor([] { return NetworkManager::getInstance()->replyDone; })); }

@@ -7,13 +7,12 @@ assets/pictures.json).
 Run from anywhere: python3 tools/assets/reward_assets.py
 """
 
+from battle_assets import PICTURES, bitmap_text, button, image, node, panel, pic, screen, text
 from board_assets import ASSETS, EFFECTS, write_json, write_pictures, write_skeleton
 
 MENU_SCREENS = ASSETS / "studioRes" / "UI" / "CSD" / "zhujiemian"
 TIP_SCREENS = ASSETS / "studioRes" / "UI" / "CSD" / "Tips"
 FONT = ASSETS / "studioRes" / "font" / "fzcy.ttf"
-
-PICTURES = {}
 
 DAYS = 31
 # Reward places of the popup's content files, one file per reward count.
@@ -21,44 +20,9 @@ MAX_POPUP_REWARDS = 6
 DETAIL_PLACES = 4
 
 
-def pic(name, width, height):
-    PICTURES[name] = [width, height]
-    return name
-
-
-def node(kind, name, position=None, **members):
-    out = {"kind": kind, "name": name}
-    if position is not None:
-        out["position"] = list(position)
-    out.update(members)
-    return out
-
-
-def image(name, position, picture, width, height, **members):
-    return node("Image", name, position, picture=pic(picture, width, height), **members)
-
-
-def button(name, position, picture, width, height, **members):
-    return node("Button", name, position, normal=pic(picture, width, height), **members)
-
-
-def text(name, position, value="", size=24, **members):
-    return node("Text", name, position, text=value, font={"size": size}, **members)
-
-
-def bitmap_text(name, position, value="0"):
-    return node("BitmapText", name, position, text=value)
-
-
-def panel(size, children, position=(0, 0), **members):
-    return node("Panel", "Panel_1", position, size=list(size), children=children, **members)
-
-
-def screen(folder, file_name, children, size=None):
-    root = {"kind": "Node", "name": file_name.rsplit(".", 1)[0], "children": children}
-    if size is not None:
-        root["size"] = list(size)
-    write_json(folder / file_name, {"root": root})
+def sized_screen(folder, file_name, children, size):
+    write_json(folder / file_name, {"root": {
+        "kind": "Node", "name": file_name.rsplit(".", 1)[0], "size": list(size), "children": children}})
 
 
 def cell_position(i):
@@ -69,7 +33,7 @@ def cell_position(i):
 def calendar():
     # Sized as the design screen, so that anchoring it at its centre keeps cell positions
     # in screen coordinates.
-    screen(MENU_SCREENS, "QianDao.csb", [
+    sized_screen(MENU_SCREENS, "QianDao.csb", [
         panel((750, 1334), [
             image("Image_BG", (375, 760), "pic_qiandao_di.png", 700, 900),
             bitmap_text("fnt_Y", (300, 1130), "1"),
@@ -79,7 +43,7 @@ def calendar():
             image("Image_SXT", (375, 400), "btn_normal_qiandao.png", 80, 30),
         ]),
         *[node("Node", f"FileNode_{i + 1}", cell_position(i)) for i in range(DAYS)],
-    ], size=(750, 1334))
+    ], (750, 1334))
     screen(MENU_SCREENS, "QianDaoNei.csb", [panel((84, 84), [
         image("Image_BG", (42, 42), "pic_qiandaogezi02.png", 84, 84),
         button("btn_1", (42, 42), "pic_qiandaogezi_anniu.png", 84, 84),

@@ -1,12 +1,11 @@
 #include "UI/CheckIn/DailyAttendance.h"
 
-#include <cstdio>
-
 #include "Data/AudioManager.h"
 #include "Data/NotificationNames.h"
 #include "Data/UserData.h"
 #include "GameCore/FlyEffectManager.h"
 #include "Network/RequestData.h"
+#include "UI/BattleShared.h"
 #include "UI/RewardShared.h"
 #include "engine/actions/Call.h"
 #include "engine/actions/Delay.h"
@@ -20,9 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/TextObject.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/input/Touch.h"
-#include "engine/input/TouchListener.h"
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
@@ -63,12 +60,6 @@ constexpr int kNamedPicture = 203;
 constexpr int kFlyTick = 2;
 
 const eng::Vec2 kPopupAt(DailyAttendance::kPopupX, DailyAttendance::kPopupY);
-
-std::string number(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", n);
-    return text;
-}
 
 eng::Vec2 offsetBy(const eng::Node* node, eng::Vec2 by) { return node->getPosition() + by; }
 
@@ -129,11 +120,8 @@ bool DailyAttendance::init() {
 
     eng::NotificationCenter::instance().addObserver(this, Notify::CMD_CheckInInfomation, &DailyAttendance::RefreshUI);
 
-    auto* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
-    eng::Director::instance().getEventDispatcher().addListener(listener, this);
+    addSwallowingListener(this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); },
+                          [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); });
     return true;
 }
 
@@ -167,8 +155,8 @@ void DailyAttendance::RefreshUI(eng::Ref* object) {
         }
         eng::NotificationCenter::instance().post(Notify::QianDaoAndBaoXiang, eng::TextObject::create("qiandao"));
     }
-    if (monthLabel) monthLabel->setString(number(month));
-    if (remainLabel) remainLabel->setString(number(remainDays));
+    if (monthLabel) monthLabel->setString(numberText(month));
+    if (remainLabel) remainLabel->setString(numberText(remainDays));
 
     const std::vector<CheckInValue> list = user->checkInList;
     if (list.size() > dayCells.size()) {
@@ -229,7 +217,7 @@ void DailyAttendance::drawDay(int index, const CheckInValue& entry) {
                 icon->setVisible(!picture.empty());
             }
         }
-        setLabelText(panel, "Text_DJS", number(award.m_Num));
+        setLabelText(panel, "Text_DJS", numberText(award.m_Num));
     } else if (awards.size() > 1) {
         const int look = chestLook(entry.pictureType);
         if (icon) {
@@ -318,17 +306,7 @@ void DailyAttendance::getReward(int index) {
     openPopup(popup);
 
     playEffect("liuguang", this, false, eng::Vec2(375, 657), kPopupZ, false);
-    runAction(eng::Sequence::create({eng::Delay::create(0.08f), eng::Call::create([this] {
-                                         if (eng::SkeletonAnimation* top =
-                                                 playEffect("dingguang", this, false, eng::Vec2(375, 757), kPopupZ, false)) {
-                                             top->setTag(kTopLightTag);
-                                         }
-                                         playEffect("yanhua_add", this, false, eng::Vec2(195, 847), 0, false);
-                                         if (eng::SkeletonAnimation* right =
-                                                 playEffect("yanhua_add", this, false, eng::Vec2(555, 857), 0, false)) {
-                                             right->setScale(-0.8f, 0.8f);
-                                         }
-                                     })}));
+    runRewardFireworks(this, kPopupAt, kPopupZ, kTopLightTag);
 
     const std::vector<ItemDetail>& awards = entry->awards;
     const std::string contentFile = "Tips_JLDJ" + std::to_string(awards.size()) + ".csb";
@@ -348,7 +326,7 @@ void DailyAttendance::getReward(int index) {
             image->setVisible(!picture.empty());
             image->setScale(kRewardPictureScale);
             const std::string labelName = "fnt_DJ" + std::to_string(k);
-            setLabelText(panel, labelName, number(award.m_Num));
+            setLabelText(panel, labelName, numberText(award.m_Num));
             if (award.itemId == "gold") {
                 if (eng::Node* label = panel->findDescendant(labelName)) {
                     label->setPositionX(image->getPositionX() + kRewardPictureScale * image->getContentSize().width / 2);
@@ -444,7 +422,7 @@ void DailyAttendance::menuCallback(eng::Ref* sender) {
                 icon->setVisible(!picture.empty());
             }
         }
-        setLabelText(panel, "Text_Num", number(award.m_Num));
+        setLabelText(panel, "Text_Num", numberText(award.m_Num));
     }
 }
 

@@ -12,8 +12,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
 #include "engine/ui/ImageView.h"
@@ -88,11 +86,8 @@ bool E_Mail::init() {
 
     eng::NotificationCenter::instance().addObserver(this, Notify::CMD_ReadEmailInfomation, &E_Mail::RefreshUI);
 
-    auto* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
-    eng::Director::instance().getEventDispatcher().addListener(listener, this);
+    addSwallowingListener(this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); },
+                          [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); });
     return true;
 }
 
