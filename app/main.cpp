@@ -1,12 +1,15 @@
-// Host program: starts the game headless on the engine's fixed-step loop, optionally logs
-// in to the game server and installs its configuration (and then opens a level's battle),
-// runs the game for a number of frames and prints the scene tree and what the game asked of the audio engine and the
+// Host program: starts the game headless on the engine's fixed-step loop, optionally walks
+// it from the loading screen to the main menu's map (or logs in directly, installs the
+// configuration and opens a level's battle), runs the game for a number of frames and prints the scene tree and what the game asked of the audio engine and the
 // host bridge.
 #include <cerrno>
 #include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <algorithm>
+#include <vector>
 #include <map>
 #include <optional>
 #include <random>
@@ -24,12 +27,17 @@
 #include "Network/NetworkManager.h"
 #include "Network/RequestData.h"
 #include "Network/Sdk_MiDaS.h"
+#include "UI/StartLoading.h"
+#include "UI/mainMenuLayer.h"
 #include "engine/media/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Engine.h"
 #include "engine/io/HostBridge.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/core/Scene.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -41,6 +49,7 @@ struct Options {
     long frames = 600;
     bool lifecycle = false;
     bool login = false;
+    bool walk = false;
     std::optional<int> battle;
     std::optional<std::string> saltFile;
 };
@@ -48,11 +57,15 @@ struct Options {
 void usage(FILE* out) {
     std::fputs(
         "usage: bulamo [--assets DIR] [--writable DIR] [--server URL] [--salt-file FILE]\n"
-        "              [--login [--battle N]] [--frames N] [--lifecycle]\n"
+        "              [--walk | --login [--battle N]] [--frames N] [--lifecycle]\n"
         "  --assets DIR      asset root (default \"assets\")\n"
         "  --writable DIR    saved data (default $XDG_STATE_HOME/bulamo, else bulamo in the temp dir)\n"
         "  --server URL      game server base URL (default http://127.0.0.1:2016/)\n"
         "  --salt-file FILE  request-signing salt: the file's first line; else $BULAMO_SIGNING_SALT\n"
+        "  --walk            play from the loading screen: it loads the saved state and logs in,\n"
+        "                    the start button is tapped, the map is built and the menu's\n"
+        "                    requests are answered; prints the menu, then runs the frames;\n"
+        "                    exit 1 when the menu is not reached\n"
         "  --login           load the saved state, log in to the server and install its\n"
         "                    configuration before the frames run; exit 1 when that fails\n"
         "  --battle N        after --login: load level N's board layout and run its battle\n"
@@ -86,6 +99,10 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
             options.login = true;
             continue;
         }
+        if (arg == "--walk") {
+            options.walk = true;
+            continue;
+        }
         const bool takesValue = arg == "--assets" || arg == "--writable" || arg == "--server" ||
                                 arg == "--salt-file" || arg == "--frames" || arg == "--battle";
         if (!takesValue || i + 1 >= argc) {
@@ -115,6 +132,10 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
             std::fprintf(stderr, "bulamo: --frames takes a whole number of 0 or more, not %s\n", value.c_str());
             return 2;
         }
+    }
+    if (options.walk && options.login) {
+        std::fprintf(stderr, "bulamo: --walk logs in through the loading screen; drop --login\n");
+        return 2;
     }
     if (options.battle && !options.login) {
         std::fprintf(stderr, "bulamo: --battle needs --login (the levels come with the server's configuration)\n");
@@ -186,6 +207,82 @@ bool logIn() {
     return true;
 }
 
+template <class T>
+T* runningLayer() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    for (eng::Node* child : scene ? scene->getChildren() : std::vector<eng::Node*>{}) {
+        if (auto* layer = dynamic_cast<T*>(child)) return layer;
+    }
+    return nullptr;
+}
+
+// Runs frames at their real pace, so that the one-second checks of the screens see the
+// server's replies as a player would, until `done` or the deadline. The frames run.
+long runAtRealPace(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + kLoginWait;
+    const auto frame = std::chrono::duration<double>(eng::Director::kFrameSeconds);
+    long ran = 0;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        ran += static_cast<long>(eng::Director::instance().step(1));
+        std::this_thread::sleep_for(frame);
+    }
+    return ran;
+}
+
+// The menu as the player finds it: the pages of the map and the bars with their widgets.
+void printMenu(const mainMenuLayer& menu) {
+    size_t pages = 0, effects = 0;
+    for (eng::Node* child : menu.mapScrollView->getChildren()) ++(child->getChildByName("Panel_14") ? pages : effects);
+    std::printf("main menu: map of %zu pages (and %zu effects over them), opened at %.2f pages, newest open level %d\n",
+                pages, effects, static_cast<double>(menu.scrollTarget), UserData::getInstance()->openLevel);
+    for (eng::Node* page : menu.mapScrollView->getChildren()) {
+        if (eng::Node* panel = page->getChildByName("Panel_14")) {
+            std::printf("  page %s at y %.0f, %zu widgets\n", page->getName().c_str(),
+                        static_cast<double>(page->getPositionY()), panel->getChildrenCount());
+        }
+    }
+    for (eng::Node* bar : {menu.topBar, menu.topBar1, menu.topBar2, menu.bottomBar}) {
+        if (bar) std::fputs(bar->describeTree().c_str(), stdout);
+    }
+}
+
+// From the loading screen to the live main menu. The frames it ran, or nothing (with a
+// message) when the menu was not reached.
+std::optional<long> walk() {
+    long ran = runAtRealPace([] {
+        const StartLoading* loading = runningLayer<StartLoading>();
+        return loading && loading->startButton && loading->startButton->isVisible();
+    });
+    StartLoading* loading = runningLayer<StartLoading>();
+    if (!loading || !loading->startButton || !loading->startButton->isVisible()) {
+        const std::optional<std::string> message = connectionMessage();
+        std::fprintf(stderr, "bulamo: the start button did not show within %lld s%s%s\n",
+                     static_cast<long long>(kLoginWait.count()), message ? ": " : "", message ? message->c_str() : "");
+        return std::nullopt;
+    }
+    const eng::Size size = loading->startButton->getContentSize();
+    eng::Director::instance().getEventDispatcher().tap(
+        loading->startButton->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+    ran += runAtRealPace([] {
+        const mainMenuLayer* menu = runningLayer<mainMenuLayer>();
+        return menu && menu->mapScrollView && menu->mapScrollView->isVisible();
+    });
+    const mainMenuLayer* menu = runningLayer<mainMenuLayer>();
+    if (!menu || !menu->mapScrollView->isVisible()) {
+        std::fprintf(stderr, "bulamo: the main menu's map was not built\n");
+        return std::nullopt;
+    }
+    // The menu's delayed requests go out half a second after the build; wait for their replies.
+    const int64_t sendBy = eng::Director::instance().getFrameCount() +
+                           eng::Director::framesFor(mainMenuLayer::kKeyRequestDelay) + 1;
+    ran += runAtRealPace([sendBy] {
+        return eng::Director::instance().getFrameCount() >= sendBy && NetworkManager::getInstance()->replyDone;
+    });
+    printInstalled();
+    printMenu(*menu);
+    return ran;
+}
+
 // Makes level N the level in hand, loads its board layout and replaces the scene with its
 // battle. False, with a message, when the installed configuration has no such level.
 bool startBattle(int level) {
@@ -214,11 +311,7 @@ bool startBattle(int level) {
 
 // The board of the battle on screen, if one is.
 void printBattle() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
-    PlayLayer* battle = nullptr;
-    for (eng::Node* child : scene ? scene->getChildren() : std::vector<eng::Node*>{}) {
-        if (auto* layer = dynamic_cast<PlayLayer*>(child)) battle = layer;
-    }
+    const PlayLayer* battle = runningLayer<PlayLayer>();
     if (!battle) return;
     int pieces = 0, ups = 0, ice = 0, edges = 0;
     for (size_t k = 0; k < battle->grids.pieces.size(); ++k) {
@@ -271,22 +364,36 @@ int main(int argc, char** argv) {
         eng::resetEngine();
         return 1;
     }
+    long walked = 0;
+    if (options.walk) {
+        const std::optional<long> frames = walk();
+        if (!frames) {
+            eng::resetEngine();
+            return 1;
+        }
+        walked = *frames;
+    }
+    const long remaining = std::max(0L, options.frames - walked);
 
     eng::Director& director = eng::Director::instance();
-    long ran = 0;
+    long ran = walked;
     if (options.lifecycle) {
-        ran += static_cast<long>(director.step(options.frames / 2));
+        ran += static_cast<long>(director.step(remaining / 2));
         app.applicationDidEnterBackground();
-        const long inBackground = static_cast<long>(director.step(options.frames / 2));
+        const long inBackground = static_cast<long>(director.step(remaining / 2));
         app.applicationWillEnterForeground();
         std::printf("background: %ld frames ran while stopped\n", inBackground);
-        ran += static_cast<long>(director.step(options.frames - options.frames / 2));
+        ran += static_cast<long>(director.step(remaining - remaining / 2));
     } else {
-        ran = static_cast<long>(director.step(options.frames));
+        ran += static_cast<long>(director.step(remaining));
     }
 
     std::printf("ran %ld frames (%.2f s of game time)\n", ran, director.getTotalSeconds());
-    if (eng::Scene* scene = director.getRunningScene()) std::fputs(scene->describeTree().c_str(), stdout);
+    if (const mainMenuLayer* menu = runningLayer<mainMenuLayer>()) {
+        printMenu(*menu);
+    } else if (eng::Scene* scene = director.getRunningScene()) {
+        std::fputs(scene->describeTree().c_str(), stdout);
+    }
     printBattle();
     printCallSummary();
     eng::resetEngine();

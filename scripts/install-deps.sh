@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing; package
+# names given as arguments are needed too (scripts/fuzz.sh adds clang and libFuzzer).
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
   libsqlite3-dev rapidjson-dev libcurl4-openssl-dev libssl-dev zlib1g-dev libbrotli-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  "$@"
 )
 
 missing=()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The main job: builds the release host program and the local game server, starts the
 # server on a free port with a signing salt made for this run, and runs the host program
-# headless against it: it logs in, installs the server's configuration and prints what it
-# installed, then runs its frames. The server is stopped when the script ends.
+# headless against it: it plays from the loading screen (which loads the saved state and
+# logs in) through the start button to the main menu's map, prints what the login installed
+# and the menu, then runs its frames. With --battle N it logs in directly and plays level
+# N's battle instead. The server is stopped when the script ends.
 # Extra arguments go to the host program (see `bulamo --help`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,4 +50,10 @@ if [[ -z $port ]]; then
     exit 1
 fi
 
-build/release/app/bulamo --assets assets --server "http://127.0.0.1:$port/" --login "$@"
+mode=--walk
+for arg in "$@"; do
+    if [[ $arg == --battle ]]; then
+        mode=--login
+    fi
+done
+build/release/app/bulamo --assets assets --server "http://127.0.0.1:$port/" "$mode" "$@"

@@ -1,7 +1,15 @@
 #include "Data/AppDelegate.h"
 
 #include "Data/AudioManager.h"
+#include "Data/HostSettings.h"
 #include "Data/LoadingSaveData.h"
+#include "Data/SQLManager.h"
+#include "Data/UserData.h"
+#include "GameCore/FlyEffectManager.h"
+#include "GameCore/MagicSSControl.h"
+#include "GameCore/MagicSSData.h"
+#include "Network/NetworkManager.h"
+#include "Network/RequestData.h"
 #include "UI/ScreenFactory.h"
 #include "UI/StartLoading.h"
 #include "engine/core/Director.h"
@@ -82,4 +90,19 @@ void AppDelegate::applicationDidEnterBackground() {
 void AppDelegate::applicationWillEnterForeground() {
     eng::Director::instance().startAnimation();
     AudioManager::getInstance()->ResumeAllAudio();
+}
+
+void AppDelegate::resetGameForTests() {
+    NetworkManager::resetForTests();
+    RequestData::resetForTests();
+    AudioManager::resetForTests();
+    HostSettings::reset();
+    UserData::hooks() = {};
+    UserData::resetForTests();
+    SQLManager::getInstance()->closeDataBase();
+    FlyEffectManager::getInstance()->detach();
+    MagicSSControl::getInstance()->clear();
+    MagicSSData::getInstance()->clear();
+    ScreenFactory::reset();
+    registerGameScreens();
 }

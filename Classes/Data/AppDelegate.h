@@ -23,4 +23,9 @@ public:
     void applicationDidEnterBackground();
     // Starts the frame loop again and resumes the background track.
     void applicationWillEnterForeground();
+
+    // The game's singletons outlive scenes: every one back to its start (network, requests,
+    // audio, host settings, player state without save hooks, database closed, board
+    // registries), for the tests and the fuzz harnesses.
+    static void resetGameForTests();
 };

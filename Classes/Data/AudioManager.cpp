@@ -30,7 +30,10 @@ void AudioManager::installHooks() {
 void AudioManager::PlayBackgroundMusic(const std::string& name) {
     currentPath = name;
     if (!getAudioMusicState()) return;
+    playAudio(name, true, false);
+}
 
+void AudioManager::playAudio(const std::string& name, bool, bool force) {
     const auto found = musicIds.find(name);
     if (found == musicIds.end()) {
         const int id = nextMusicId++;
@@ -41,7 +44,7 @@ void AudioManager::PlayBackgroundMusic(const std::string& name) {
     // The channel holds one track: the current one goes on from where it is, anything
     // else (another track, or the current one after the channel was stopped) restarts.
     const int id = found->second;
-    if (id != currentMusicId || engine().currentMusic() != name) {
+    if (force || id != currentMusicId || engine().currentMusic() != name) {
         startTrack(name, id);
         return;
     }

@@ -42,6 +42,10 @@ public:
     // is already the current one goes on where it is (resumed when paused), any other
     // starts from its beginning. With music off it is only remembered.
     void PlayBackgroundMusic(const std::string& name);
+    // The start step of the background track, whatever the music switch says: registers a
+    // new name, restarts the channel for another track or when forced, and otherwise lets
+    // the current track go on. The channel always loops, whatever `loop` asks.
+    void playAudio(const std::string& name, bool loop, bool force);
     // Plays an effect once (no loop, pitch 1, pan 0, gain 1) when sound is on. With
     // `once`, a name already played that way is not played again. Returns the effect id,
     // 0 when nothing was played.

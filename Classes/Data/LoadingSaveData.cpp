@@ -1,5 +1,6 @@
 #include "Data/LoadingSaveData.h"
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <charconv>
@@ -314,18 +315,34 @@ bool readEdges(const Json& layout, std::array<midcell, kBoardCells>& cells) {
     return true;
 }
 
-// The numbered keys of a list, in order; a count that runs past the stored keys stops
-// at the first missing one.
+// No saved list comes near this many entries. A count or a position past it is damage:
+// reading stops there instead of filling millions of holes between two stored entries.
+constexpr int kMaxListEntries = 10'000;
+
+// The numbered keys of a list, `prefix` followed by first .. first + count - 1, in order.
+// A key missing inside the list reads as the empty text, as any absent key does, so the
+// entries after a gap are still read; a count that runs past the stored keys stops after
+// the last one stored.
 template <class Fn>
-void forEachNumberedKey(const char* countKey, const char* keyFormat, int first, Fn&& fn) {
-    const int count = store().getInt(countKey, 0);
-    for (int i = 0; i < count; ++i) {
-        const std::string key = eng::formatText(keyFormat, first + i);
-        if (!store().has(key)) {
-            eng::log("saved lists: \"%s\" counts %d but \"%s\" is missing; reading stops there", countKey, count,
-                     key.c_str());
-            return;
-        }
+void forEachNumberedKey(const char* countKey, const std::string& prefix, int first, Fn&& fn) {
+    const int stored = store().getInt(countKey, 0);
+    const int count = std::min(stored, kMaxListEntries);
+    if (count <= 0) return;
+    const int64_t end = int64_t{first} + count;
+    int64_t last = int64_t{first} - 1;
+    for (const std::string& key : store().keysWithPrefix(prefix)) {
+        const std::string_view digits = std::string_view(key).substr(prefix.size());
+        const std::optional<int> n = parseDecimal<int>(digits);
+        // Only the writers' own spelling counts: "EnemyConfig07" is another key.
+        if (n && *n >= first && *n < end && std::to_string(*n) == digits) last = std::max<int64_t>(last, *n);
+    }
+    if (last + 1 < end) {
+        eng::log("saved lists: \"%s\" counts %d but no \"%s\" key is stored past %lld; reading stops there",
+                 countKey, stored, prefix.c_str(), static_cast<long long>(last));
+    }
+    for (int64_t n = first; n <= last; ++n) {
+        const std::string key = prefix + std::to_string(n);
+        if (!store().has(key)) eng::log("saved lists: \"%s\" is missing; read as empty", key.c_str());
         fn(key, store().getString(key));
     }
 }
@@ -749,17 +766,29 @@ void LoadingSaveData::getLevelConfigure() {
     SQLManager::Session session;
     SQLManager& db = *SQLManager::getInstance();
     if (!session.isOpen() || !db.tabeleIsExits("Level")) return;
+    // Level i is row i: a missing row keeps its place, and a count past the stored rows
+    // stops after the last one.
     const int count = store().getInt("LevelNum", 0);
-    for (int i = 1; i <= count; ++i) {
+    const int last = count > 0 ? db.getLastLevelId(std::min(count, kMaxListEntries)) : 0;
+    if (last < 0) {
+        eng::log("level configurations: the Level table cannot be read");
+        return;
+    }
+    if (last < count) {
+        eng::log("level configurations: \"LevelNum\" counts %d but no row is stored past %d; reading stops there",
+                 count, last);
+    }
+    for (int i = 1; i <= last; ++i) {
         const std::string id = std::to_string(i);
         const std::string text = db.getLevelData(id);
-        if (db.failed() || text == SQLManager::kNoText) {
-            eng::log("level configurations: \"LevelNum\" counts %d but row %d cannot be read; reading stops there",
-                     count, i);
+        if (db.failed()) {
+            eng::log("level configurations: row %d cannot be read; reading stops there", i);
             return;
         }
+        if (text == SQLManager::kNoText) eng::log("level configurations: row %d is missing; read as empty", i);
         const size_t before = user->levelConItemList.size();
-        if (!readDocument(text, "levelConfigure1", "Level row " + id) || user->levelConItemList.size() != before + 1) {
+        if (text == SQLManager::kNoText || !readDocument(text, "levelConfigure1", "Level row " + id) ||
+            user->levelConItemList.size() != before + 1) {
             user->levelConItemList.resize(before);
             user->levelConItemList.push_back(std::make_shared<levelConfigureItem>());
         }
@@ -772,7 +801,7 @@ void LoadingSaveData::getCheckpointStateJson() {
 
 void LoadingSaveData::getItemConfigureJson() {
     UserData::getInstance()->itemConfigList.clear();
-    forEachNumberedKey("ItemConfigureNum", "ItemConfig%d", 1, [this](const std::string& key, const std::string& text) {
+    forEachNumberedKey("ItemConfigureNum", "ItemConfig", 1, [this](const std::string& key, const std::string& text) {
         readDocument(text, "itemConfigure1", key);
     });
     for (const char* key : {"diamond", "gold"}) readDocument(store().getString(key), "itemConfigure1", key);
@@ -802,7 +831,7 @@ void LoadingSaveData::getLeadCharLevelItem() {
 void LoadingSaveData::getEnemyInfoJson() {
     std::vector<enemyInfo>& bosses = UserData::getInstance()->enemyInfoList;
     bosses.clear();
-    forEachNumberedKey("EnemyNum", "EnemyConfig%d", 1, [&](const std::string& key, const std::string& text) {
+    forEachNumberedKey("EnemyNum", "EnemyConfig", 1, [&](const std::string& key, const std::string& text) {
         const size_t before = bosses.size();
         if (!readDocument(text, "EnemyInfo1", key) || bosses.size() != before + 1) {
             if (text.empty()) eng::log("%s: empty; the boss keeps its place with nothing known", key.c_str());
@@ -844,11 +873,11 @@ void LoadingSaveData::getShopInfoJson() {
     for (const auto& list : lists) readDocument(store().getString(list.key), list.kind, list.key);
     UserData* user = UserData::getInstance();
     user->packageShopList.clear();
-    forEachNumberedKey("packageShopNum", "packageShopId%d", 0, [this](const std::string& key, const std::string& text) {
+    forEachNumberedKey("packageShopNum", "packageShopId", 0, [this](const std::string& key, const std::string& text) {
         readDocument(text, "PackageShopId", key);
     });
     user->specialShopList.clear();
-    forEachNumberedKey("specialShopNum", "specialShopId%d", 0, [this](const std::string& key, const std::string& text) {
+    forEachNumberedKey("specialShopNum", "specialShopId", 0, [this](const std::string& key, const std::string& text) {
         readDocument(text, "SpecialShopId", key);
     });
 }

@@ -74,6 +74,9 @@ public:
     void getItemDetailListJson();
     void getLeadCharToJson();
     void getLevelConfigureJson();
+    // Do nothing; nothing calls them.
+    void getbattleBeadListJson() {}
+    void getCommonInfoJson() {}
 
     // ---- savers ----
     // Each save of the SQLite rows is one transaction: a failure keeps the old rows (false).

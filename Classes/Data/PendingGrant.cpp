@@ -9,6 +9,7 @@
 #include "Data/LoadingSaveData.h"
 #include "Data/UserData.h"
 #include "engine/core/Log.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/KeyValueStore.h"
 
 namespace {
@@ -69,7 +70,7 @@ void PendingGrant::finish() {
     }
     const std::string text = store().getString(kKey);
     rapidjson::Document record;
-    record.Parse(text.data(), text.size());
+    eng::JsonText::parse(text, record);
     const std::optional<Purse> before = record.IsObject() ? readPurse(record, "before") : std::nullopt;
     const std::optional<Purse> after = record.IsObject() ? readPurse(record, "after") : std::nullopt;
     if (!before || !after) {

@@ -272,6 +272,15 @@ int SQLManager::getTableCount(const std::string& name) {
     return -1;
 }
 
+int SQLManager::getLastLevelId(int upTo) {
+    const std::string last =
+        readText("select max(ID) from Level where typeof(ID)='integer' and ID between 1 and ?", {upTo});
+    if (failed_) return -1;
+    int id = 0;
+    std::from_chars(last.data(), last.data() + last.size(), id);
+    return id;
+}
+
 // ---- rows ----
 
 bool SQLManager::insertCommonData(const std::string& id, const std::string& text) {
@@ -308,6 +317,8 @@ bool SQLManager::updateCommonData(const std::string& id, const std::string& text
 bool SQLManager::updateLeadTable(const std::string& id, int num) {
     return run("update Lead set Num=? where ID=?", {num, id});
 }
+
+void SQLManager::updateItemData(const std::string&, const std::string&, const std::string&) {}
 
 std::string SQLManager::getCommondata(const std::string& id) {
     return readText("select Name from Common where ID=? order by rowid limit 1", {id});

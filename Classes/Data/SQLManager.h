@@ -85,6 +85,8 @@ public:
 
     bool updateCommonData(const std::string& id, const std::string& text);
     bool updateLeadTable(const std::string& id, int num);
+    // Writes nothing: the Item1 table is never used.
+    void updateItemData(const std::string& id, const std::string& name, const std::string& num);
 
     std::string getCommondata(const std::string& id);
     std::string getLevelData(const std::string& id);
@@ -94,6 +96,9 @@ public:
 
     // Rows of one of the five tables; -1 (logged) for any other name or a failure.
     int getTableCount(const std::string& name);
+    // The highest integer ID of table Level from 1 to `upTo`; 0 when there is none, -1 on a
+    // failure.
+    int getLastLevelId(int upTo);
 
     // Transaction control, for the guard above. rollback() does nothing when no transaction
     // is open (SQLite ends one itself after some errors).

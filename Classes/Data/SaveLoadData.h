@@ -39,6 +39,9 @@ public:
     std::string GetUIDData();
     void SaveLevelConfigJson(const std::string& key, const std::string& text);
     void saveNotificationState();
+    // Do nothing; nothing calls them.
+    void loadConfigVersion() {}
+    void UpdateConfigJson() {}
 
 private:
     SaveLoadData() = default;

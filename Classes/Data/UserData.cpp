@@ -303,13 +303,33 @@ void UserData::getbattleBeadFromListByIndex(int n) {
 
 const enemyInfo* UserData::bossOfLevel(const levelConfigureItem& level) const {
     if (level.enemyId.empty()) return nullptr;
+    // A text that is not a decimal number reads as 0, as every number of a level's
+    // configuration does; one too large for an int lies past the list.
+    const std::string& id = level.enemyId;
     int index = 0;
-    if (!parseDecimal(level.enemyId, index) || index < 0 || static_cast<size_t>(index) >= enemyInfoList.size()) {
+    const auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), index);
+    if (ec == std::errc::result_out_of_range && end == id.data() + id.size()) {
+        index = -1;
+    } else if (ec != std::errc() || end != id.data() + id.size()) {
+        eng::log("level %s: boss \"%s\" is not a number; read as 0", level.level.c_str(), id.c_str());
+        index = 0;
+    }
+    if (index < 0 || static_cast<size_t>(index) >= enemyInfoList.size()) {
         eng::log("level %s: boss \"%s\" is not in the boss list (%zu); playing without boss",
                  level.level.c_str(), level.enemyId.c_str(), enemyInfoList.size());
         return nullptr;
     }
     return &enemyInfoList[static_cast<size_t>(index)];
+}
+
+ConditionItem* UserData::firstGoalOfCode(int code) {
+    if (!curLevelConfig) return nullptr;
+    for (ConditionItem& goal : curLevelConfig->ConditionTable) {
+        int value = 0;
+        if (!parseDecimal(goal.condition, value)) value = 0;
+        if (value == code) return &goal;
+    }
+    return nullptr;
 }
 
 const enemyInfo* UserData::bossOfCurrentLevel() const {

@@ -124,9 +124,13 @@ public:
     // Copies layout n (1-based) into the current-board tables.
     void getbattleBeadFromListByIndex(int n);
 
-    // The level's boss: entry `enemyId` (from 0) of enemyInfoList; null for none.
+    // The level's boss: entry `enemyId` (from 0) of enemyInfoList, a text that is not a
+    // number counting as 0; null for none.
     const enemyInfo* bossOfLevel(const levelConfigureItem& level) const;
     const enemyInfo* bossOfCurrentLevel() const;
+    // The first goal of the level being played whose code reads as `code` (a code that is
+    // not a number reads as 0); null without one.
+    ConditionItem* firstGoalOfCode(int code);
 
     // ---- identity and account ----
     std::string account = "0000000000000000";

@@ -47,6 +47,8 @@ int AI::codeAt(twoInt cell) const {
 
 bool AI::isLocked(twoInt cell) const { return MagicSSData::judgeZAOnSS(*board, cell.row, cell.col); }
 
+bool AI::isRunMember(twoInt cell, int code) const { return codeAt(cell) == code && !stopsRuns(cell); }
+
 bool AI::stopsRuns(twoInt cell) const {
     const SushiSprite* piece = getTargetSP(cell);
     return piece->getIgnoreCheck() || MagicSSData::judgeZACanSwap(*board, cell.row, cell.col);
@@ -147,7 +149,7 @@ void AI::createCanRemoveSS(SelectP& pair) {
             const twoInt target = pair.targets[i];
             const twoInt next = target + step;
             if (ISOutTable(next) || next == pair.cellA || next == pair.cellB) continue;
-            if (codeAt(next) != pair.colour || !canSwap(next, target, true)) continue;
+            if (!isRunMember(next, pair.colour)) continue;
             std::vector<twoInt>& list = *lists[i];
             if (std::find(list.begin(), list.end(), next) == list.end()) list.push_back(next);
         }
@@ -157,40 +159,53 @@ void AI::createCanRemoveSS(SelectP& pair) {
 }
 
 void AI::createWay(const std::vector<twoInt>& candidates, const SelectP& pair) {
-    if (candidates.empty()) return;
-    if (pair.kind == 1) {
-        createSelectWay(candidates[0], pair.targets[0], kRunOfThreeScore);
-        return;
-    }
     for (const twoInt target : pair.targets) {
-        if (candidates.size() == 1) {
-            if (ISNear(candidates[0], target)) createSelectWay(candidates[0], target, kRunOfThreeScore);
-        } else if (candidates.size() == 2) {
-            const bool firstInLine = pair.ISThreeINLine(candidates[0]);
-            const bool secondInLine = pair.ISThreeINLine(candidates[1]);
-            if (!firstInLine && !secondInLine) {
-                if (ISNear(candidates[0], target)) createSelectWay(candidates[0], target, kRunOfThreeScore);
-                continue;
-            }
-            const twoInt inLine = firstInLine ? candidates[0] : candidates[1];
-            const twoInt side = firstInLine ? candidates[1] : candidates[0];
-            if (!ISNear(side, target)) continue;
-            // A piece of the side one's code across the line from it: the in-line piece
-            // moving in completes the pair's run and one across it.
-            const bool rowPair = pair.ISHeng(inLine);
-            const twoInt across1 = rowPair ? twoInt{side.row + 1, side.col} : twoInt{side.row, side.col + 1};
-            const twoInt across2 = rowPair ? twoInt{side.row - 1, side.col} : twoInt{side.row, side.col - 1};
-            const int sideCode = codeAt(side);
-            if (codeAt(across1) == sideCode || codeAt(across2) == sideCode) {
-                createSelectWay(inLine, target, kCrossingScore);
+        // The candidates next to this target: the one beyond it on the pair's line, and
+        // those at its sides. Each counts as a member of the runs it would join; only one
+        // that can make the move (not locked, not walled off) is a mover.
+        std::optional<twoInt> inLine;
+        std::vector<twoInt> sides;
+        for (const twoInt candidate : candidates) {
+            if (!ISNear(candidate, target)) continue;
+            if (pair.kind == 0 && pair.ISThreeINLine(candidate)) {
+                inLine = candidate;
             } else {
-                createSelectWay(side, target, kRunOfFourScore);
+                sides.push_back(candidate);
             }
+        }
+        const auto mover = [&](twoInt cell) { return canSwap(cell, target, true); };
+        const auto firstMovingSide = [&]() -> std::optional<twoInt> {
+            for (const twoInt side : sides) {
+                if (mover(side)) return side;
+            }
+            return std::nullopt;
+        };
+        const auto add = [&](std::optional<twoInt> moving, int score) {
+            if (moving) createSelectWay(*moving, target, score);
+        };
+        const auto movingInLine = inLine && mover(*inLine) ? inLine : std::nullopt;
+
+        if (!inLine) {
+            // The pair and one side piece: a run of three.
+            add(firstMovingSide(), kRunOfThreeScore);
+        } else if (sides.empty()) {
+            add(movingInLine, kRunOfThreeScore);
+        } else if (sides.size() == 2) {
+            // The in-line piece moving in makes a T; a side piece, a run of four with it.
+            add(movingInLine ? movingInLine : firstMovingSide(), movingInLine ? kCrossingScore : kRunOfFourScore);
         } else {
-            for (const twoInt candidate : candidates) {
-                if (pair.ISThreeINLine(candidate) && ISNear(candidate, target)) {
-                    createSelectWay(candidate, target, kCrossingScore);
-                }
+            // A piece of the side one's code beyond it: the in-line piece moving in completes
+            // the pair's run and one across it, an L. Else the side piece makes a run of four.
+            const twoInt side = sides[0];
+            const twoInt beyond{2 * side.row - target.row, 2 * side.col - target.col};
+            const bool crossing = isRunMember(beyond, pair.colour);
+            const std::optional<twoInt> movingSide = mover(side) ? std::optional(side) : std::nullopt;
+            if (crossing && movingInLine) {
+                add(movingInLine, kCrossingScore);
+            } else if (movingSide) {
+                add(movingSide, kRunOfFourScore);
+            } else {
+                add(movingInLine, kRunOfThreeScore);
             }
         }
     }

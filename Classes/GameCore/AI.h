@@ -7,10 +7,11 @@
 // It reads only the grids it is handed, with the board's lock and wall rules, and never
 // moves a piece. It lists only moves the swap accepts, and one whenever the swap would
 // accept any, so the no-move check neither strands the player nor reshuffles a playable
-// board: a piece that a run stops at (a small fur ball over it) forms no pair; a piece that
-// could not make the move (locked, walled off, or one that makes no run) is no candidate,
-// so it never hides another that could; and a coin, pea or egg in the target cell gives way
-// to the piece that completes the run there. Main thread only.
+// board: a piece that a run stops at (a small fur ball over it) forms no pair and joins no
+// run; a piece that cannot make the move (locked, walled off, or one that makes no run)
+// still counts in the runs it stands in, so a move keeps its full score, but is never the
+// mover, so it never hides another that could move; and a coin, pea or egg in the target
+// cell gives way to the piece that completes the run there. Main thread only.
 
 #include <optional>
 #include <vector>
@@ -57,6 +58,8 @@ private:
     bool canSwap(twoInt moving, twoInt other, bool runMove) const;
     // A run walk stops at this piece, so it can be in no pair.
     bool stopsRuns(twoInt cell) const;
+    // A piece of `code` that a run takes in, movable or not.
+    bool isRunMember(twoInt cell, int code) const;
     bool isLocked(twoInt cell) const;
     // The code of the piece at a cell; -1 off the board or without a piece.
     int codeAt(twoInt cell) const;

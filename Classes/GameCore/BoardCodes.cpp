@@ -22,7 +22,7 @@ std::optional<PieceForm> pieceFormOfCode(int code) {
     if (code < 10) return std::nullopt;
     // Two-digit specials: the tens digit is the colour plus one.
     const int tens = code / 10;
-    const int colour = tens - 1;
+    const int colour = tens + kSpecialColourOffset;
     if (code >= 100 || colour < 0 || colour >= kColourCount) return std::nullopt;
     switch (code % 10) {
     case specialKindColumn: return PieceForm{colour, displayColumnLine};

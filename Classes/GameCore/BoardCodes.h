@@ -36,7 +36,12 @@ enum SpecialKind : int {
     specialKindArea = 4,
 };
 
-constexpr int specialPieceCode(int colour, SpecialKind kind) { return (colour + 1) * 10 + kind; }
+// Added to the tens digit of a two-digit special code to get its colour.
+inline constexpr int kSpecialColourOffset = -1;
+
+constexpr int specialPieceCode(int colour, SpecialKind kind) {
+    return (colour - kSpecialColourOffset) * 10 + kind;
+}
 
 enum DisplayMode : int {
     displayNormal = 0,

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Data/AudioManager.h"
+#include "Data/UserData.h"
 #include "GameCore/BoardEffects.h"
 #include "GameCore/BoardSounds.h"
 #include "GameCore/MagicSSData.h"
@@ -47,6 +48,18 @@ void DownObstacle::markRemove() {
 void DownObstacle::midJUdge() {
     const SushiSprite* piece = MagicSSData::getInstance()->pieceAt(row, col);
     if (piece && piece->getIsNeedRemove()) judgeRemoveOrChange();
+}
+
+void DownObstacle::aroundJudge() {
+    for (int hits = MagicSSData::getInstance()->removingNeighbours(row, col); hits > 0; --hits) {
+        judgeRemoveOrChange();
+    }
+}
+
+bool DownObstacle::judgeCondition() {
+    const int code = goalIce + static_cast<int>(displayMode);
+    if (ConditionItem* goal = UserData::getInstance()->firstGoalOfCode(code)) ++goal->progress;
+    return true;
 }
 
 void DownObstacle::judgeRemoveOrChange() {

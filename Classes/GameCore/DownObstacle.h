@@ -36,6 +36,11 @@ public:
     void markRemove();
     // One hit when the piece on the ice is being removed (a removal type alone is not).
     void midJUdge();
+    // One hit per orthogonal neighbour whose piece is being removed or has a removal type.
+    void aroundJudge();
+    // Counts one toward the first goal of the level whose code is the mode + 40; true.
+    // The battle counts its goals itself.
+    bool judgeCondition();
     // One hit: a layer less, or marked for removal with the last one.
     void judgeRemoveOrChange();
     void remEffectShow();

@@ -118,6 +118,16 @@ bool MagicSSData::judgeMidObcOfLeft(int row, int col) const { return hasEdge(gri
 
 bool MagicSSData::judgeMidObcOfUp(int row, int col) const { return hasEdge(grids_, row, col, edgeSlotUpper); }
 
+int MagicSSData::removingNeighbours(int row, int col) const {
+    static constexpr twoInt kSteps[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // below, above, left, right
+    int count = 0;
+    for (const twoInt step : kSteps) {
+        const SushiSprite* piece = pieceAt(row + step.row, col + step.col);
+        if (piece && (piece->getIsNeedRemove() || piece->getRemType() > 0)) ++count;
+    }
+    return count;
+}
+
 bool MagicSSData::judgeZACanSwap(const BoardGrids& grids, int row, int col) {
     return modeOverPiece(&grids, row, col) == upObstacleFurBallSmall;
 }

@@ -32,7 +32,9 @@ public:
     MiddleObstacle* middleObstacleAt(int row, int col, EdgeSlot slot) const;
 
     // ---- rule queries (cells as row, column) ----
-    // No over-cell obstacle.
+    // No over-cell obstacle. False off the board, like every query: a caller that asks
+    // whether a cell beside the board is free (column 8's right-hand neighbour) decides
+    // the edge itself.
     bool judgeSSInZA(int row, int col) const;
     // No over-cell obstacle, or a fur ball: a falling piece may enter.
     bool judgeSSInZANOMove(int row, int col) const;
@@ -49,6 +51,9 @@ public:
     bool judgeMidObcOfTwoSS(const SushiSprite* a, const SushiSprite* b) const;
     bool judgeMidObcOfLeft(int row, int col) const;
     bool judgeMidObcOfUp(int row, int col) const;
+    // How many of the four orthogonal neighbours hold a piece that is being removed or
+    // carries a removal type: one hit each for an obstacle that takes neighbour hits.
+    int removingNeighbours(int row, int col) const;
 
     // The same rules over a board the caller hands in, for readers that work on grids of
     // their own (the move finder).

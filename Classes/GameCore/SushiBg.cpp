@@ -14,7 +14,11 @@ eng::Sprite* spriteOf(std::string_view picture) {
     return picture.empty() ? eng::Sprite::create() : eng::Sprite::create(std::string(picture));
 }
 
-eng::Sprite* tileNode(const GroundTile& tile) {
+}  // namespace
+
+eng::Sprite* SushiBg::tileNode(const std::optional<GroundTile>& found) const {
+    if (!found) return nullptr;
+    const GroundTile& tile = *found;
     eng::Sprite* node = spriteOf(tile.picture);
     node->setRotation(tile.rotation);
     node->setScale(tile.scale.x, tile.scale.y);
@@ -29,7 +33,18 @@ eng::Sprite* tileNode(const GroundTile& tile) {
     return node;
 }
 
-}  // namespace
+eng::Sprite* SushiBg::judgePic0(int row, int col) const { return tileNode(interiorTile(cells, row, col)); }
+eng::Sprite* SushiBg::judgePic1(int row, int col) const { return tileNode(outerCornerTile(cells, row, col)); }
+eng::Sprite* SushiBg::judgePic2(int row, int col) const { return tileNode(topBottomEdgeTile(cells, row, col)); }
+eng::Sprite* SushiBg::judgePic4(int row, int col) const { return tileNode(deadEndTile(cells, row, col)); }
+eng::Sprite* SushiBg::judgePic5(int row, int col) const { return tileNode(notchTile(cells, row, col)); }
+
+eng::Sprite* SushiBg::judgePic3(int row, int col) const {
+    const std::optional<GroundTile> tile = sideEdgeTile(cells, row, col);
+    eng::Sprite* node = tileNode(tile);
+    if (node) node->setPosition(positionOfItem(row, col) + tile->offsetFromCentre);
+    return node;
+}
 
 SushiBg* SushiBg::create(const PieceGrid& pieces, const UpObstacleGrid& ups) {
     auto* bg = new SushiBg();
@@ -57,13 +72,18 @@ void SushiBg::setCellArray(const PieceGrid& pieces, const UpObstacleGrid& ups) {
 }
 
 void SushiBg::createBgLayer() {
+    using Rule = eng::Sprite* (SushiBg::*)(int, int) const;
+    static constexpr Rule rules[] = {&SushiBg::judgePic0, &SushiBg::judgePic4, &SushiBg::judgePic1,
+                                     &SushiBg::judgePic5, &SushiBg::judgePic3, &SushiBg::judgePic2};
     for (int row = 0; row < kBoardRows; ++row) {
         for (int col = 0; col < kBoardCols; ++col) {
-            const std::optional<GroundTile> tile = groundTileAt(cells, row, col);
-            if (!tile) continue;
-            eng::Sprite* node = tileNode(*tile);
-            node->setPosition(positionOfItem(row, col) + tile->offsetFromCentre);
-            addChild(node);
+            for (Rule rule : rules) {
+                eng::Sprite* node = (this->*rule)(row, col);
+                if (!node) continue;
+                if (rule != &SushiBg::judgePic3) node->setPosition(positionOfItem(row, col));
+                addChild(node);
+                break;
+            }
         }
     }
 }

@@ -8,8 +8,13 @@
 #include <array>
 
 #include "GameCore/BoardGrids.h"
+#include "GameCore/SushiBgTiles.h"
 #include "engine/core/Layer.h"
 #include "engine/core/Types.h"
+
+namespace eng {
+class Sprite;
+}
 
 class SushiBg : public eng::Layer {
 public:
@@ -23,7 +28,17 @@ public:
 
     // A board cell holds a piece, or no piece but an over-cell obstacle of code 0 or more.
     void setCellArray(const PieceGrid& pieces, const UpObstacleGrid& ups);
+    // Asks the tile rules in the order judgePic0, 4, 1, 5, 3, 2 for every cell and adds the
+    // first tile, placed at the cell centre unless the rule placed it itself.
     void createBgLayer();
+
+    // The tile rules: each answers a new tile for a board cell it fits, else null.
+    eng::Sprite* judgePic0(int row, int col) const;  // interior
+    eng::Sprite* judgePic1(int row, int col) const;  // outer corners
+    eng::Sprite* judgePic2(int row, int col) const;  // top and bottom edges
+    eng::Sprite* judgePic3(int row, int col) const;  // left and right edges; placed already
+    eng::Sprite* judgePic4(int row, int col) const;  // dead end
+    eng::Sprite* judgePic5(int row, int col) const;  // notches
     // Centre of a cell on the engine's window.
     eng::Vec2 positionOfItem(int row, int col) const;
 
@@ -35,5 +50,7 @@ protected:
     ~SushiBg() override = default;
 
 private:
+    eng::Sprite* tileNode(const std::optional<GroundTile>& tile) const;
+
     std::array<int, kBoardCells> cells{};
 };

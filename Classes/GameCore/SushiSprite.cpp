@@ -112,6 +112,19 @@ void SushiSprite::setImgIndex(int code) {
     setDisplayMode(form->mode);
 }
 
+void SushiSprite::updateIMG() { setPicture(std::string(piecePictures[imgIndex])); }
+
+void SushiSprite::SetSushiSpriteCell(int k) {
+    if (!isCellIndex(k)) {
+        eng::log("SushiSprite: cell %d is outside the board; piece stays at %d,%d", k, row, col);
+        return;
+    }
+    const twoInt cell = cellOfIndex(k);
+    row = cell.row;
+    col = cell.col;
+    cellVec = toCellPoint(cell);
+}
+
 void SushiSprite::showSkeleton(std::string_view name) {
     removeAllChildren();
     setPicture("");

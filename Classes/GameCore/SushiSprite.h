@@ -80,6 +80,15 @@ public:
     // reports 2700 points and one move.
     void endFlyChange(int i, eng::Vec2 from);
 
+    // Shows piecePictures[imgIndex] as the piece's picture, whatever its mode.
+    void updateIMG();
+    // Moves the piece to cell k (0-80) and records that cell as the one it moves from; an
+    // index outside the board is logged and changes nothing.
+    void SetSushiSpriteCell(int k);
+    int getCellIndex() const { return cellIndex({row, col}); }
+
+    // Every piece reads a special code's colour with the same offset.
+    static constexpr int colourOffset = kSpecialColourOffset;
     static constexpr int kTipTag = 999;
     static constexpr int kBonusPoints = 2700;
 

@@ -103,12 +103,16 @@ void UpObstacle::markRemove() {
 }
 
 void UpObstacle::aroundJudge() {
-    static constexpr twoInt kSteps[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};  // below, above, left, right
-    const MagicSSData* board = MagicSSData::getInstance();
-    for (const twoInt step : kSteps) {
-        const SushiSprite* piece = board->pieceAt(row + step.row, col + step.col);
-        if (piece && (piece->getIsNeedRemove() || piece->getRemType() > 0)) judgeRemoveOrChange();
+    // A hit never changes a neighbour's marks, so counting first gives the same hits.
+    for (int hits = MagicSSData::getInstance()->removingNeighbours(row, col); hits > 0; --hits) {
+        judgeRemoveOrChange();
     }
+}
+
+bool UpObstacle::judgeCondition() {
+    const int code = goalUpObstacle + static_cast<int>(displayMode);
+    if (ConditionItem* goal = UserData::getInstance()->firstGoalOfCode(code)) ++goal->progress;
+    return true;
 }
 
 void UpObstacle::midJUdge() {

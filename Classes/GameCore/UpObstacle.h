@@ -53,6 +53,9 @@ public:
     void aroundJudge();
     // One hit when the piece of the own cell is being removed; that piece stays.
     void midJUdge();
+    // Counts one toward the first goal of the level whose code is the mode + 20; true.
+    // The battle counts its goals itself.
+    bool judgeCondition();
     // One hit: life down by one; a hit that leaves life at 0 or more pays meScore and
     // plays its effect, steps snow down, turns a snow block into a cover, or marks the
     // obstacle for removal.

@@ -226,6 +226,8 @@ void RequestData::send_UpdateInfo() {
     sendRequest(request, IF_UpdateInfo, kLoginPath);
 }
 
+void RequestData::pare_getConfig(const Json&) {}
+
 void RequestData::pare_UpdateInfo(const Json& reply) {
     const ReplyReader in("login reply");
     const Json* data = in.object(reply, "data", Presence::Required);
@@ -239,12 +241,16 @@ void RequestData::pare_UpdateInfo(const Json& reply) {
     }
     in.readBool(*data, "show_sign", user->showSign);
 
-    const Json* configs = in.object(*data, "update_configs");
-    if (configs) {
+    // Present is enough for the flag: a server with nothing to update may send {} or [] (an
+    // empty map in some server stacks); sections come only from an object.
+    const Json* configs = ReplyReader::find(*data, "update_configs");
+    if (configs && configs->IsObject()) {
         const ReplyReader sections("\"update_configs\"");
         for (const Section& section : kSections) {
             if (const Json* value = sections.object(*configs, section.name)) (this->*section.install)(*value);
         }
+    } else if (configs && !(configs->IsArray() && configs->Empty())) {
+        in.complain("\"update_configs\" is not an object: no section installed");
     }
 
     // Every section has been saved by now; the version and the flag come last and are

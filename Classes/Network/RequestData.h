@@ -95,9 +95,12 @@ public:
     // "api/login/login" with the configuration version held.
     void send_UpdateInfo();
     // The whole login reply: version, account, check-in flag and the configuration
-    // sections, each installed and saved in a fixed order; then "isFirstUpdate" is set
-    // (when sections came) and the store flushed.
+    // sections, each installed and saved in a fixed order when "update_configs" is an
+    // object; then "isFirstUpdate" is set (whenever "update_configs" is present, whatever
+    // it holds) and the store flushed.
     void pare_UpdateInfo(const Json& reply);
+    // Takes a configuration value and does nothing with it; nothing calls it.
+    void pare_getConfig(const Json& value);
 
     // ---- configuration sections (RequestDataSections.cpp) ----
     // Heroes; each hero keeps the level it had reached. Saved only while none are saved.

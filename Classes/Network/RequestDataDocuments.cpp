@@ -175,8 +175,9 @@ void RequestData::ConvertCommonInfoToJson() {
     doc.intMember("diamond", user->getDiamondNum());
     doc.intMember("gold", user->getGoldNum());
     doc.intMember("headportraitIndex", user->headportraitIndex);
-    // The start of the point being earned: a reload counts on from there.
-    doc.textMember("loveTime", std::to_string(user->nowTime - user->loveTick));
+    // The start of the point being earned, as the clock keeps it: a reload counts on from
+    // there, time spent in the background included, as a catch-up in memory would.
+    doc.textMember("loveTime", std::to_string(user->loveTime));
     doc.intMember("updateTime", user->lastUpdateTime);
     doc.intMember("addTowStep", user->addTowStep);
     doc.boolMember("addFiveLove", user->addFiveLove);

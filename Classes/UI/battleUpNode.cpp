@@ -598,7 +598,7 @@ void battleUpNode::aimAtBoss(eng::ui::Widget* button) {
     if (!hasEnemy) return;
     button->setVisible(false);
     eng::SkeletonAnimation* aim = CREATE_EFFECT_SPINE("miaozhun", this, false, eng::Vec2(0.5f, 0.5f));
-    auto finish = [this, button, aim] {
+    auto finish = [button, aim] {
         button->setVisible(true);
         if (aim) aim->removeFromParent(true);
         addToRunningScene(EnemyDescTips::create(), 20);

@@ -265,6 +265,15 @@ void KeyValueStore::remove(const std::string& key) {
     if (values_.erase(key) > 0) dirty_ = true;
 }
 
+std::vector<std::string> KeyValueStore::keysWithPrefix(const std::string& prefix) {
+    ensureLoaded();
+    std::vector<std::string> keys;
+    for (auto it = values_.lower_bound(prefix); it != values_.end() && it->first.starts_with(prefix); ++it) {
+        keys.push_back(it->first);
+    }
+    return keys;
+}
+
 bool KeyValueStore::flush() {
     ensureLoaded();
     if (path_.empty()) {

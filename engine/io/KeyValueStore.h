@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
@@ -39,6 +40,8 @@ public:
     // Absent is not the same as an empty text.
     bool has(const std::string& key);
     void remove(const std::string& key);
+    // The keys that begin with `prefix`, in byte order.
+    std::vector<std::string> keysWithPrefix(const std::string& prefix);
     // Writes the values set since the last flush. False (logged) when the file cannot be
     // written; the values stay in memory and the next flush tries again.
     bool flush();

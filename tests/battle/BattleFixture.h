@@ -17,7 +17,7 @@
 #include "UI/ScreenFactory.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/TextObject.h"
-#include "network/NetworkTest.h"
+#include "support/NetworkTest.h"
 #include "support/GameTest.h"
 
 namespace battletest {

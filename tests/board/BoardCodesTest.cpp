@@ -88,9 +88,11 @@ TEST(BoardGeometryTest, PlacesCellsOnTheDesignScreen) {
 TEST(BoardGeometryTest, FollowsCellSizeAndScreenSize) {
     EXPECT_EQ(boardOrigin(76, {720, 1280}), eng::Vec2(10, 130));
     EXPECT_EQ(cellCentre({1, 1}, 76, {720, 1280}), eng::Vec2(10 + 78 + 38, 130 + 78 + 38));
-    // A fractional cell size: both ways to a centre give the same floats.
+    // A fractional cell size: both ways to a centre give the same floats, and the centre
+    // adds to the origin rounded to float (from the unrounded origin y would be 0x1.131998p+8).
     const float w = 75.3f;
     const eng::Vec2 origin = boardOrigin(w);
+    EXPECT_EQ(cellCentre({1, 0}, w), eng::Vec2(0x1.07333p+6f, 0x1.13199ap+8f));
     for (int k = 0; k < kBoardCells; ++k) {
         ASSERT_EQ(cellCentre(origin, cellOfIndex(k), w), cellCentre(cellOfIndex(k), w));
     }

@@ -13,7 +13,8 @@
 // Random boards at rest (no run left for run detection to take), obstacles and walls
 // included, against a brute-force reading of the swap and run rules written from their
 // description: the finder lists only swaps the board accepts, and lists one whenever the
-// board accepts any.
+// board accepts any; a run move never scores more than the runs it makes, pieces that
+// cannot move themselves counted in.
 
 namespace {
 
@@ -91,6 +92,17 @@ public:
             if (run(swapped, r, c, 0, 1) >= 3 || run(swapped, r, c, 1, 0) >= 3) return true;
         }
         return false;
+    }
+
+    // What moving the piece at (r1, c1) into (r2, c2) makes there: 5 for runs both ways or
+    // one of five, 4 for a run of four, 3 for three, 0 for none.
+    int runScore(int r1, int c1, int r2, int c2) const {
+        Model swapped = m;
+        std::swap(swapped[static_cast<size_t>(r1 * 9 + c1)].code, swapped[static_cast<size_t>(r2 * 9 + c2)].code);
+        const int across = run(swapped, r2, c2, 0, 1), up = run(swapped, r2, c2, 1, 0);
+        const int longest = std::max(across, up);
+        if ((across >= 3 && up >= 3) || longest >= 5) return 5;
+        return longest >= 3 ? longest : 0;
     }
 
     // Run detection would take a run starting at this cell.
@@ -206,6 +218,12 @@ TEST_F(MoveFinderPropertyTest, EveryListedMoveIsAcceptedAndAnAcceptedSwapIsNever
             ASSERT_EQ(std::abs(a.row - b.row) + std::abs(a.col - b.col), 1) << "neighbours";
             ASSERT_TRUE(rules.accepted(a.row, a.col, b.row, b.col))
                 << "(" << a.row << "," << a.col << ")->(" << b.row << "," << b.col << ") score " << way.score;
+            // A bomb moving in fires whatever the score says (the column scan pairs bombs).
+            const bool bombMoves = rules.at(a.row, a.col).code == pieceColourBomb;
+            if (way.score != AI::kSpecialSwapScore && !bombMoves) {
+                ASSERT_LE(way.score, rules.runScore(a.row, a.col, b.row, b.col))
+                    << "(" << a.row << "," << a.col << ")->(" << b.row << "," << b.col << ")";
+            }
         }
         const bool any = rules.anyAccepted();
         ASSERT_EQ(!ways.empty(), any);

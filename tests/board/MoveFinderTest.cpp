@@ -134,6 +134,44 @@ TEST_F(MoveFinderTest, MovesAndScoresOfHandMadeBoards) {
          {{4, 4, 10}},
          {{3, 5, edgeSlotUpper}},
          {{{5, 5}, {4, 5}, 3}}},
+        // A piece that cannot move still counts in the run it stands in; it is only never
+        // the mover.
+        {"locked side piece in an L",
+         {e, e, e, e, "..10010..", ".....0...", ".....0..."},
+         {{3, 5, 10}},
+         {},
+         {{{4, 6}, {4, 5}, 5}, {{4, 6}, {4, 5}, 3}}},
+        {"locked in-line piece: the side piece makes four",
+         {e, e, e, e, "..10010..", ".....0..."},
+         {{4, 6, 10}},
+         {},
+         {{{3, 5}, {4, 5}, 4}, {{3, 5}, {4, 5}, 3}}},
+        {"walled in-line piece: the side piece makes four",
+         {e, e, e, e, "..10010..", ".....0..."},
+         {},
+         {{4, 6, edgeSlotLeft}},
+         {{{3, 5}, {4, 5}, 4}, {{3, 5}, {4, 5}, 3}}},
+        {"locked side piece, no L: the in-line piece makes three",
+         {e, e, e, e, "..10010..", ".....0..."},
+         {{3, 5, 3}},
+         {},
+         {{{4, 6}, {4, 5}, 3}}},
+        {"three around the target, one side locked",
+         {e, e, e, ".....0...", "...0010..", ".....0..."},
+         {{3, 5, 3}},
+         {},
+         {{{4, 6}, {4, 5}, 5}, {{5, 5}, {4, 5}, 3}, {{4, 6}, {4, 5}, 3}}},
+        {"three around the target, the in-line one locked",
+         {e, e, e, ".....0...", "...0010..", ".....0..."},
+         {{4, 6, 10}},
+         {},
+         {{{3, 5}, {4, 5}, 4}, {{3, 5}, {4, 5}, 3}, {{4, 4}, {4, 5}, 3}}},
+        // A piece under a small fur ball stops a run, so it makes no L either.
+        {"side piece beyond under a small fur ball",
+         {e, e, e, e, "..10010..", ".....0...", ".....0..."},
+         {{2, 5, 8}},
+         {},
+         {{{3, 5}, {4, 5}, 4}, {{3, 5}, {4, 5}, 3}}},
         // The coin gives way to the piece that completes the run.
         {"coin in the target cell", {e, e, e, e, e, e, e, "00C......", "..0......"}, {}, {}, {{{0, 2}, {1, 2}, 3}}},
     };
@@ -150,7 +188,10 @@ TEST_F(MoveFinderTest, MovesAndScoresOfHandMadeBoards) {
             if (way.score > expected->score) expected = &way;
         }
         EXPECT_EQ(*best, *expected) << "the first of the highest scores";
+        const SushiSprite* mover = grids.pieces[boardtest::at(best->cellA.row, best->cellA.col)];
+        EXPECT_EQ(best->getStageColor(grids.pieces), mover->getImgIndex());
     }
+    EXPECT_EQ((SelectWay{{0, 0}, {0, 1}, 3}).getStageColor(BoardGrids{}.pieces), -1);
 }
 
 TEST_F(MoveFinderTest, ARebuildReadsOnlyTheGridsItIsHanded) {

@@ -411,6 +411,31 @@ TEST_F(ObstacleTest, IceIgnoresARemovalTypeAloneAndUnknownCodes) {
     EXPECT_TRUE(playedEffects().empty());
 }
 
+TEST_F(ObstacleTest, IceTakesOneHitPerRemovingNeighbour) {
+    DownObstacle* ice = placeIce(4, 4, 2);
+    placeRemoving(3, 4);
+    placePiece(5, 4)->setRemType(remTypeMakeRow);
+    placePiece(4, 3);  // resting: no hit
+    placeRemoving(4, 4);  // the own cell is not a neighbour
+    ice->aroundJudge();
+    EXPECT_EQ(ice->getLife(), 1);
+    EXPECT_FALSE(ice->getIsNeedRemove());
+}
+
+// Obstacles can count a goal of their own kind; the battle counts its goals itself.
+TEST_F(ObstacleTest, ObstaclesCountTheFirstGoalOfTheirKind) {
+    setLevel({"0"}, {{"3", "5"}, {"40", "2"}, {"20", "4"}, {"20", "4"}, {"x", "1"}});
+    std::vector<ConditionItem>& goals = user()->curLevelConfig->ConditionTable;
+    EXPECT_TRUE(placeIce(1, 1, 0)->judgeCondition());
+    EXPECT_TRUE(placeUp(2, 2, 0)->judgeCondition());  // snow: mode 0
+    EXPECT_TRUE(placeUp(3, 3, 0)->judgeCondition());
+    EXPECT_EQ(goals[1].progress, 1);
+    EXPECT_EQ(goals[2].progress, 2);
+    EXPECT_EQ(goals[3].progress, 0) << "only the first goal of the code";
+    EXPECT_TRUE(placeIce(4, 4, 1)->judgeCondition()) << "no goal 41: nothing counted, still true";
+    EXPECT_EQ(goals[0].progress + goals[4].progress, 0);
+}
+
 // ---- edges ----
 
 TEST_F(ObstacleTest, EdgeCodesGivePictureOrNothing) {

@@ -404,21 +404,22 @@ TEST_F(PlayLayerTest, LevelChooserReplacesTheTopPanelOnlyForAKnownLevel) {
     }
     user()->cpStateList.resize(2);
     startBattle();
-    eng::Node* panel = layer->topPanel;
+    // Held, so the replacement cannot be allocated where the old panel was.
+    const eng::RefPtr<eng::Node> panel(layer->topPanel);
     const levelConfigureItemPtr before = user()->curLevelConfig;
     for (const char* text : {"0", "3", "-1", "x", "2x", ""}) {
         SCOPED_TRACE(text);
         eng::NotificationCenter::instance().post(Notify::LevelOKClick, eng::TextObject::create(text));
-        EXPECT_EQ(layer->topPanel, panel);
+        EXPECT_EQ(layer->topPanel, panel.get());
         EXPECT_EQ(user()->getcurLevel(), 2);
         EXPECT_EQ(user()->curLevelConfig, before);
     }
     eng::NotificationCenter::instance().post(Notify::LevelOKClick);
-    EXPECT_EQ(layer->topPanel, panel);
+    EXPECT_EQ(layer->topPanel, panel.get());
     EXPECT_TRUE(logged("LevelOKClick"));
 
     eng::NotificationCenter::instance().post(Notify::LevelOKClick, eng::TextObject::create("1"));
-    EXPECT_NE(layer->topPanel, panel);
+    EXPECT_NE(layer->topPanel, panel.get());
     EXPECT_EQ(layer->getChildByTag(PlayLayer::kTopPanelTag), layer->topPanel);
     EXPECT_EQ(layer->topPanel->getPosition(), eng::Vec2(10, 902));
     EXPECT_EQ(user()->getcurLevel(), 1);

@@ -203,6 +203,57 @@ TEST_F(SushiBgTest, NotchInTheTopEdge) {
     expectTile(bg, 1, 1, {"pic_groundn2.png", cellAt(1, 1), 0, kOne, {}});
 }
 
+// The rules one by one: a cell may fit several, and the layer takes the first in its order
+// (the notch at (1, 2) before the top edge it also is).
+TEST_F(SushiBgTest, EachRuleAnswersTheCellsItFitsAndOnlyTheSideEdgePlacesItself) {
+    SushiBg* bg = build({
+        "##.##",
+        "#####",
+        "#####",
+    });
+    using Rule = eng::Sprite* (SushiBg::*)(int, int) const;
+    struct Case {
+        const char* name;
+        Rule rule;
+        int row, col;
+        const char* picture;  // null: no tile
+        const char* child;    // the first child's picture, or null for none
+    };
+    const Case cases[] = {
+        {"interior", &SushiBg::judgePic0, 1, 1, "pic_groundn2.png", nullptr},
+        {"interior under the notch", &SushiBg::judgePic0, 1, 2, nullptr, nullptr},
+        {"dead end", &SushiBg::judgePic4, 1, 1, nullptr, nullptr},
+        {"outer corner", &SushiBg::judgePic1, 0, 0, "", "pic_groundn1.png"},
+        {"notch", &SushiBg::judgePic5, 1, 2, "pic_groundn2.png", "pic_groundn6.png"},
+        {"top edge at the notch", &SushiBg::judgePic2, 1, 2, "pic_groundn2.png", "pic_groundn5.png"},
+        {"side edge", &SushiBg::judgePic3, 1, 0, "pic_groundn9.png", "pic_groundn5.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const eng::Sprite* tile = (bg->*c.rule)(c.row, c.col);
+        if (!c.picture) {
+            EXPECT_EQ(tile, nullptr);
+            continue;
+        }
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->getPicture(), c.picture);
+        if (c.child) {
+            ASSERT_FALSE(tile->getChildren().empty());
+            EXPECT_EQ(dynamic_cast<const eng::Sprite*>(tile->getChildren()[0])->getPicture(), c.child);
+        } else {
+            EXPECT_TRUE(tile->getChildren().empty());
+        }
+        const bool placesItself = c.rule == &SushiBg::judgePic3;
+        EXPECT_EQ(tile->getPosition(), placesItself ? cellAt(c.row, c.col) - eng::Vec2(1, 0) : eng::Vec2(0, 0));
+    }
+    for (Rule rule : {&SushiBg::judgePic0, &SushiBg::judgePic1, &SushiBg::judgePic2, &SushiBg::judgePic3,
+                      &SushiBg::judgePic4, &SushiBg::judgePic5}) {
+        EXPECT_EQ((bg->*rule)(2, 2), nullptr) << "the hole is no board cell";
+    }
+    expectTile(bg, 1, 2, {"pic_groundn2.png", cellAt(1, 2), 0, kOne,
+                          {{"pic_groundn6.png", {7, 80}, kLowerLeft, 0, kOne}}});
+}
+
 TEST_F(SushiBgTest, BuiltOnceFromTheGridsAsTheyStand) {
     SushiBg* bg = build({"##"});
     ASSERT_EQ(bg->getChildrenCount(), 2u);

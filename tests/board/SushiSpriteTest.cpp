@@ -160,6 +160,32 @@ TEST_F(SushiSpriteTest, PlainModeRestoresThePictureButKeepsASpecialsScores) {
     EXPECT_EQ(piece->getDisplayMode(), displayNormal);
 }
 
+TEST_F(SushiSpriteTest, CellByIndexAndPictureByIndex) {
+    SushiSprite* piece = placePiece(0, 0, 14);  // area special of colour 0
+    EXPECT_EQ(piece->getCellIndex(), 0);
+    piece->SetSushiSpriteCell(80);
+    EXPECT_EQ(piece->getRow(), 8);
+    EXPECT_EQ(piece->getCol(), 8);
+    EXPECT_EQ(piece->getCellVec().x, 8);
+    EXPECT_EQ(piece->getCellVec().y, 8);
+    piece->SetSushiSpriteCell(23);
+    EXPECT_EQ(piece->getRow(), 2);
+    EXPECT_EQ(piece->getCol(), 5);
+    EXPECT_EQ(piece->getCellIndex(), 23);
+    for (int k : {-1, 81}) {
+        piece->SetSushiSpriteCell(k);
+        EXPECT_EQ(piece->getCellIndex(), 23) << k;
+        EXPECT_TRUE(logged("cell " + std::to_string(k) + " is outside the board")) << k;
+    }
+
+    // The picture of its index, whatever the mode shows; the mode stays.
+    piece->updateIMG();
+    EXPECT_EQ(piece->getPicture(), "stone1_1.png");
+    EXPECT_EQ(piece->getDisplayMode(), displayArea);
+    EXPECT_EQ(specialPieceCode(5, specialKindRow), 63);
+    EXPECT_EQ(6 + SushiSprite::colourOffset, 5);  // the tens digit 6 of code 63 is colour 5
+}
+
 TEST_F(SushiSpriteTest, CrossAndUnknownModesOnlyStoreTheMode) {
     SushiSprite* piece = placePiece(1, 1, 13);
     piece->setDisplayMode(displayCross);

@@ -63,6 +63,11 @@ TEST_F(AudioManagerTest, CurrentTrackGoesOnAndAnotherRegisteredTrackRestarts) {
     EXPECT_EQ(engine().currentMusic(), kMenuMusic);
     EXPECT_TRUE(engine().isMusicPlaying());
 
+    // The start step forced: the current track starts again, looping as ever.
+    audio->playAudio(kMenuMusic, false, true);
+    EXPECT_EQ(callsOf("playMusic"), (std::vector<std::string>{kMenuMusic, kBattleMusic, kMenuMusic, kMenuMusic}));
+    EXPECT_TRUE(engine().isMusicLooping());
+
     EXPECT_EQ(audio->getTargetAudioID(kMenuMusic), 1);
     EXPECT_EQ(audio->getTargetAudioID(kBattleMusic), 2);
     EXPECT_EQ(audio->getTargetAudioID("never.MP3"), AudioManager::kUnknownId);

@@ -123,8 +123,9 @@ TEST_F(PersistenceFaultsTest, TheSavedStaminaTimeIsThePeriodStartOfThePointBeing
         int64_t saved;
     } cases[] = {
         {"clock in step", now - 120, 120, now - 120},
-        {"more earned than the period start says", now - 100, 250, now - 250},
-        {"device clock put back before the period start", now + 500, 30, now + 470},
+        {"time in the background not yet counted", now - 1100, 100, now - 1100},
+        {"more ticks than the wall clock says", now - 100, 250, now - 100},
+        {"device clock put back before the period start", now + 500, 30, now + 500},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -303,20 +304,64 @@ TEST_F(PersistenceFaultsTest, ADamagedEntryKeepsItsPlaceInTheListsThatAreReadByP
     EXPECT_EQ(posts.count(Notify::cmd_inittablearray), 2u);
 }
 
-TEST_F(PersistenceFaultsTest, ACountPastTheStoredKeysStopsAtTheFirstMissingOne) {
+TEST_F(PersistenceFaultsTest, AGapInANumberedListLosesNothingAfterIt) {
+    persistence::fillSample(*user);
+    loader()->saveLevelConfigure();
+    saver()->SaveEnemyInfoJson();
+    saver()->saveItemConfigInfoToJson();
+    saver()->savePackageShopIfToJson();
+    const auto after = persistence::view(std::tuple(fields(*user->levelConItemList[2]), fields(user->enemyInfoList[2]),
+                                                    fields(user->itemConfigList[2]),
+                                                    persistence::packageRow(user->packageShopList[2])));
+    SideConnection(databasePath()).exec("delete from Level where ID=2");
+    for (const char* key : {"EnemyConfig2", "ItemConfig2", "packageShopId1"}) store().remove(key);
+    store().flush();
+    restart();
+    loadAll();
+
+    // Levels and bosses are known by their place; catalogue and shop rows by their ids.
+    ASSERT_EQ(user->levelConItemList.size(), 3u);
+    ASSERT_EQ(user->enemyInfoList.size(), 3u);
+    ASSERT_EQ(user->itemConfigList.size(), 2u);
+    ASSERT_EQ(user->packageShopList.size(), 2u);
+    EXPECT_EQ(fields(*user->levelConItemList[1]), fields(levelConfigureItem{}));
+    EXPECT_EQ(fields(user->enemyInfoList[1]), fields(enemyInfo{}));
+    EXPECT_EQ(persistence::view(std::tuple(fields(*user->levelConItemList[2]), fields(user->enemyInfoList[2]),
+                                           fields(user->itemConfigList[1]),
+                                           persistence::packageRow(user->packageShopList[1]))),
+              after);
+    EXPECT_TRUE(logged("\"EnemyConfig2\" is missing"));
+    EXPECT_TRUE(logged("row 2 is missing"));
+
+    // The next clear-and-save keeps the rows after the gap.
+    saver()->clearpackageShopIfToJson();
+    restart();
+    loader()->getShopInfoJson();
+    EXPECT_EQ(user->packageShopList.size(), 2u);
+}
+
+TEST_F(PersistenceFaultsTest, ACountPastTheStoredKeysStopsAfterTheLastOne) {
     persistence::fillSample(*user);
     saver()->SaveEnemyInfoJson();
     saver()->saveItemConfigInfoToJson();
+    loader()->saveLevelConfigure();
     store().setInt("EnemyNum", 2'000'000'000);
+    store().setString("EnemyConfig07", store().getString("EnemyConfig1"));  // not the writers' spelling
+    store().setString("EnemyConfig1999999999", store().getString("EnemyConfig1"));  // no list is that long
+    SideConnection(databasePath()).exec("insert into Level(ID,configure) select 1999999999,configure from Level where ID=1");
     store().setInt("ItemConfigureNum", 5);
     store().setInt("packageShopNum", -4);
+    store().setInt("LevelNum", 2'000'000'000);
     loader()->getEnemyInfoJson();
     loader()->getItemConfigureJson();
     loader()->getShopInfoJson();
+    loader()->getLevelConfigure();
     EXPECT_EQ(user->enemyInfoList.size(), 3u);
     EXPECT_EQ(user->itemConfigList.size(), 3u);
     EXPECT_TRUE(user->packageShopList.empty());
-    EXPECT_TRUE(logged("\"EnemyNum\" counts 2000000000 but \"EnemyConfig4\" is missing"));
+    EXPECT_EQ(user->levelConItemList.size(), 3u);
+    EXPECT_TRUE(logged("\"EnemyNum\" counts 2000000000 but no \"EnemyConfig\" key is stored past 3"));
+    EXPECT_TRUE(logged("\"LevelNum\" counts 2000000000 but no row is stored past 3"));
 }
 
 TEST_F(PersistenceFaultsTest, ADamagedSettingsFileStartsTheGameWithWhatTheDatabaseHolds) {

@@ -76,8 +76,9 @@ TEST_F(StartupTest, StartRoutesThePlayerStateSoundsThroughTheAudioManager) {
 TEST_F(StartupTest, BackgroundTwiceThenForeground) {
     app.applicationDidFinishLaunching();
     step();
+    EXPECT_EQ(eng::AudioEngine::instance().currentMusic(), "music01.MP3") << "the loading screen's track";
     app.applicationWillEnterForeground();
-    EXPECT_EQ(audioCalls("resumeMusic"), 0u) << "no track yet: nothing to resume";
+    EXPECT_EQ(audioCalls("resumeMusic"), 1u);
 
     AudioManager::getInstance()->PlayBackgroundMusic("music01.MP3");
     app.applicationDidEnterBackground();
@@ -90,7 +91,7 @@ TEST_F(StartupTest, BackgroundTwiceThenForeground) {
     app.applicationWillEnterForeground();
     EXPECT_TRUE(director().isAnimating());
     EXPECT_EQ(director().step(30), 30);
-    EXPECT_EQ(audioCalls("resumeMusic"), 1u);
+    EXPECT_EQ(audioCalls("resumeMusic"), 2u);
     EXPECT_TRUE(eng::AudioEngine::instance().isMusicPlaying());
     EXPECT_EQ(audioCalls("playMusic"), 1u);
 
@@ -100,7 +101,7 @@ TEST_F(StartupTest, BackgroundTwiceThenForeground) {
     app.applicationWillEnterForeground();
     EXPECT_TRUE(director().isAnimating());
     EXPECT_FALSE(eng::AudioEngine::instance().isMusicPlaying());
-    EXPECT_EQ(audioCalls("resumeMusic"), 1u);
+    EXPECT_EQ(audioCalls("resumeMusic"), 2u);
 }
 
 class StartupAssetsTest : public StartupTest {

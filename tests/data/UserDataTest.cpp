@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Data/LoadingSaveData.h"
 #include "Data/UserData.h"
+#include "Network/RequestData.h"
 #include "engine/core/Layer.h"
 #include "engine/core/WallClock.h"
 #include "support/GameTest.h"
@@ -178,6 +180,25 @@ TEST_F(UserDataTest, ARestartFromTheSavedPeriodStartCountsNothingTwice) {
 
     EXPECT_EQ(user->loveNum, 27);
     EXPECT_EQ(user->loveTick, 50);
+}
+
+// Saved after coming back and stopped before the next catch-up: the reload still credits
+// the time away, as the catch-up in memory would have.
+TEST_F(UserDataTest, ASaveAfterABackgroundStayKeepsTheTimeAway) {
+    setStamina(20, 30);
+    attach();
+    attachedFor(100);
+    offline(1000);  // in the background: no frame ticks the clock
+    RequestData::getInstance()->ConvertCommonInfoToJson();
+    const std::string saved = user->commonInfoJson;
+
+    UserData::resetForTests();
+    user = UserData::getInstance();
+    installCounters();
+    LoadingSaveData::getInstance()->PareJson(saved);
+    user->catchUpStamina();
+    EXPECT_EQ(user->loveNum, 23);
+    EXPECT_EQ(user->loveTick, 200);
 }
 
 TEST_F(UserDataTest, ClockBeforeTheLastBookkeepingCreditsNothing) {
@@ -488,7 +509,7 @@ TEST_F(UserDataTest, PackageRowsGoOneAtATimeOnceTheirLimitIsReached) {
 
 // ---- the level's boss ----
 
-TEST_F(UserDataTest, BossOfLevelIsTheEntryAtEnemyIdOrNone) {
+TEST_F(UserDataTest, BossOfLevelIsTheEntryAtEnemyIdAndNotANumberIsZero) {
     for (const char* name : {"cat", "dog", "owl"}) {
         enemyInfo boss;
         boss.name = name;
@@ -501,7 +522,9 @@ TEST_F(UserDataTest, BossOfLevelIsTheEntryAtEnemyIdOrNone) {
     };
     const Case cases[] = {
         {"", nullptr, false}, {"0", "cat", false},  {"2", "owl", false}, {"3", nullptr, true},
-        {"-1", nullptr, true}, {"abc", nullptr, true}, {"1x", nullptr, true}, {" 1", nullptr, true},
+        {"-1", nullptr, true}, {"99999999999", nullptr, true},
+        // Not a number: 0, as the level's other numbers read.
+        {"abc", "cat", true}, {"1x", "cat", true}, {" 1", "cat", true}, {"+2", "cat", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.enemyId);

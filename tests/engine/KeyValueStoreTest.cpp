@@ -146,6 +146,18 @@ TEST_F(KeyValueStoreTest, AbsentIsDistinctFromAnEmptyText) {
     EXPECT_FALSE(store().has("roleName"));
 }
 
+TEST_F(KeyValueStoreTest, KeysWithAPrefixComeInByteOrderAndAfterAReload) {
+    for (const char* key : {"EnemyConfig10", "EnemyConfig2", "EnemyNum", "EnemyConfig", "Enemy", "item_1"}) {
+        store().setString(key, "x");
+    }
+    const std::vector<std::string> expected{"EnemyConfig", "EnemyConfig10", "EnemyConfig2"};
+    EXPECT_EQ(store().keysWithPrefix("EnemyConfig"), expected);
+    EXPECT_TRUE(store().keysWithPrefix("EnemyConfig3").empty());
+    ASSERT_TRUE(store().flush());
+    reload();
+    EXPECT_EQ(store().keysWithPrefix("EnemyConfig"), expected);
+}
+
 TEST_F(KeyValueStoreTest, GettersOfAnotherTypeConvertOrFallBackToTheDefault) {
     store().setInt("i", 42);
     EXPECT_EQ(store().getString("i"), "42");

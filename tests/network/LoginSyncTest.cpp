@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "Data/SaveLoadData.h"
-#include "NetworkTest.h"
+#include "support/NetworkTest.h"
 #include "server/SignedForm.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -16,43 +17,10 @@ using nettest::localServer;
 using nettest::loginReply;
 using nettest::NetworkTest;
 using nettest::RequestLog;
+using nettest::savedForm;
 using Reply = eng::InProcessTransport::Reply;
 
 constexpr int kDemoVersion = 1717200000;
-
-// Everything the save holds of the configuration, as the writers of the saved documents
-// put it: equal texts mean equal saved state.
-std::vector<std::string> savedForm() {
-    RequestData* writer = RequestData::getInstance();
-    UserData* user = UserData::getInstance();
-    std::vector<std::string> texts;
-    for (const levelConfigureItemPtr& level : user->levelConItemList) {
-        texts.push_back(writer->ConvertLevelConfigureToJson(level.get()));
-    }
-    writer->ConvertCheckpointStateListToJson();
-    texts.push_back(user->checkPointJson);
-    for (int i = 0; i < 3; ++i) texts.push_back(writer->ConvertLeadCharItemToJson(i));
-    texts.push_back(writer->ConvertLeadCharLevelToJson(0));
-    for (size_t i = 0; i < user->enemyInfoList.size(); ++i) {
-        texts.push_back(writer->ConvertEnemyConfigUintToJson(static_cast<int>(i)));
-    }
-    for (size_t i = 0; i < user->itemConfigList.size(); ++i) {
-        texts.push_back(writer->ConvertItemConfigUnitToJson(static_cast<int>(i)));
-    }
-    writer->ConvertConverInfoToJson();
-    texts.push_back(user->conversationJson);
-    texts.push_back(writer->ConvertEnemyDesListToJson());
-    texts.push_back(writer->convertItemShopId());
-    texts.push_back(writer->convertDiamondShopId());
-    texts.push_back(writer->convertGoldShopId());
-    for (size_t i = 0; i < user->packageShopList.size(); ++i) {
-        texts.push_back(writer->convertpackageShopId(static_cast<int>(i)));
-    }
-    for (size_t i = 0; i < user->specialShopList.size(); ++i) {
-        texts.push_back(writer->convertSpecialShopId(static_cast<int>(i)));
-    }
-    return texts;
-}
 
 class LoginSyncTest : public NetworkTest {
 protected:
@@ -212,6 +180,38 @@ TEST_F(LoginSyncTest, TopLevelOfTheReply) {
     // No "data": nothing at all.
     install(R"({"error_code":0,"last_update_time":5})");
     EXPECT_EQ(store().getInt("last_update_time"), 9);
+}
+
+// Present means synced, whatever it holds: a server with nothing new may send an empty map
+// as []. Sections come only from an object.
+TEST_F(LoginSyncTest, AnyUpdateConfigsSetsTheFlagButOnlyAnObjectInstalls) {
+    struct Case {
+        const char* configs;  // empty: no member
+        bool flagSet;
+        bool installs;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"", false, false, false},
+        {"{}", true, false, false},
+        {"[]", true, false, false},
+        {"null", true, false, true},
+        {R"([{"enemydesc_config":{"1":"new"}}])", true, false, true},
+        {R"("enemydesc_config")", true, false, true},
+        {R"({"enemydesc_config":{"1":"new"}})", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("update_configs: ") + c.configs);
+        store().remove("isFirstUpdate");
+        user()->enemyDesList = {{1, "kept"}};
+        testsupport::LogCapture log;
+        install(loginReply(c.configs));
+        EXPECT_EQ(store().has("isFirstUpdate"), c.flagSet);
+        EXPECT_EQ(store().getBool("isFirstUpdate"), c.flagSet);
+        ASSERT_EQ(user()->enemyDesList.size(), 1u);
+        EXPECT_EQ(user()->enemyDesList[0].Des, c.installs ? "new" : "kept");
+        EXPECT_EQ(log.count("update_configs"), c.logged ? 1u : 0u);
+    }
 }
 
 TEST_F(LoginSyncTest, NewLevelsGetProgressAndTheLevelAfterTheClearedOnesOpens) {

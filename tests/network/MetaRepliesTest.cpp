@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Data/NotificationNames.h"
-#include "NetworkTest.h"
+#include "support/NetworkTest.h"
 #include "UI/ScreenFactory.h"
 #include "support/NotificationRecorder.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Data/NotificationNames.h"
-#include "NetworkTest.h"
+#include "support/NetworkTest.h"
 #include "UI/ScreenFactory.h"
 #include "engine/core/IntObject.h"
 #include "support/NotificationRecorder.h"

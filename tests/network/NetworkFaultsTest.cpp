@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Data/SaveLoadData.h"
-#include "NetworkTest.h"
+#include "support/NetworkTest.h"
 #include "server/SignedForm.h"
 
 namespace {

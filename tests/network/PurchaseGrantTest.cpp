@@ -10,7 +10,7 @@
 #include "Data/NotificationNames.h"
 #include "Data/PendingGrant.h"
 #include "Data/SaveLoadData.h"
-#include "NetworkTest.h"
+#include "support/NetworkTest.h"
 #include "Network/ThirdSdkMgr.h"
 #include "support/NotificationRecorder.h"
 

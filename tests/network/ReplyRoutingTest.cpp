@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Data/NotificationNames.h"
-#include "NetworkTest.h"
+#include "support/NetworkTest.h"
 #include "engine/core/NotificationCenter.h"
 #include "server/SignedForm.h"
 #include "support/NotificationRecorder.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "NetworkTest.h"
+#include "support/NetworkTest.h"
 #include "server/SignedForm.h"
 
 namespace {

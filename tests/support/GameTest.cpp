@@ -1,42 +1,13 @@
 #include "support/GameTest.h"
 
-#include "Data/AudioManager.h"
-#include "Data/HostSettings.h"
-#include "Data/SQLManager.h"
-#include "Data/UserData.h"
-#include "GameCore/FlyEffectManager.h"
-#include "GameCore/MagicSSControl.h"
-#include "GameCore/MagicSSData.h"
-#include "Network/NetworkManager.h"
-#include "Network/RequestData.h"
+#include "Data/AppDelegate.h"
 #include "Network/Sdk_MiDaS.h"
-#include "UI/ScreenFactory.h"
 #include "engine/media/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/io/HostBridge.h"
 #include "engine/ui/Widget.h"
 
 namespace testsupport {
-namespace {
-
-// The game's singletons outlive scenes: every test starts with fresh ones, with no hooks
-// installed (a test that wants persistence installs them as the start-up does).
-void resetGameState() {
-    NetworkManager::resetForTests();
-    RequestData::resetForTests();
-    AudioManager::resetForTests();
-    HostSettings::reset();
-    UserData::hooks() = {};
-    UserData::resetForTests();
-    SQLManager::getInstance()->closeDataBase();
-    FlyEffectManager::getInstance()->detach();
-    MagicSSControl::getInstance()->clear();
-    MagicSSData::getInstance()->clear();
-    ScreenFactory::reset();
-    registerGameScreens();
-}
-
-}  // namespace
 
 void GameTest::SetUp() {
     eng::EngineSettings settings;
@@ -46,7 +17,7 @@ void GameTest::SetUp() {
     settings.fixedTime = kStartTime;
     settings.assertionsThrow = true;
     eng::startEngine(settings);
-    resetGameState();
+    AppDelegate::resetGameForTests();
     // The host offers every method the game calls; a test that wants one missing resets the bridge.
     Sdk_MiDaS::registerHostMethods();
     scene_ = eng::Scene::create();
@@ -56,7 +27,7 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
     // Everything the test built goes before its temporary folder and log capture.
     eng::resetEngine();
-    resetGameState();
+    AppDelegate::resetGameForTests();
     scene_ = nullptr;
 }
 

@@ -16,7 +16,7 @@
 #include "engine/core/Director.h"
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/ui/Find.h"
-#include "network/NetworkTest.h"
+#include "support/NetworkTest.h"
 
 namespace uitest {
 

@@ -6,7 +6,7 @@ sizes they name (merged into assets/pictures.json).
 Run from anywhere: python3 tools/assets/battle_assets.py
 """
 
-from board_assets import ASSETS, EFFECTS, SCREENS, write_json, write_pictures, write_skeleton
+from board_assets import ASSETS, EFFECTS, SCREENS, node, write_json, write_pictures, write_skeleton
 
 FIGURES = ASSETS / "studioRes" / "animation" / "juese"
 HELP_SCREENS = ASSETS / "studioRes" / "UI" / "CSD" / "DaoJuSM"
@@ -17,14 +17,6 @@ PICTURES = {}
 def pic(name, width, height):
     PICTURES[name] = [width, height]
     return name
-
-
-def node(kind, name, position=None, **members):
-    out = {"kind": kind, "name": name}
-    if position is not None:
-        out["position"] = list(position)
-    out.update(members)
-    return out
 
 
 def image(name, position, picture, width, height, **members):

@@ -83,6 +83,15 @@ def write_json(path, value):
     path.write_text(json.dumps(value, ensure_ascii=False, indent=2) + "\n", encoding="utf-8")
 
 
+def node(kind, name, position=None, **members):
+    """A node of a screen file."""
+    out = {"kind": kind, "name": name}
+    if position is not None:
+        out["position"] = list(position)
+    out.update(members)
+    return out
+
+
 def write_pictures(pictures=None):
     manifest = ASSETS / "pictures.json"
     entries = json.loads(manifest.read_text(encoding="utf-8")) if manifest.exists() else {}

@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 
 #include "server/GameServer.h"
+#include "engine/io/JsonText.h"
 
 namespace {
 
@@ -291,8 +292,9 @@ void GameServer::addMetaEndpoints() {
     addPlayerEndpoint("api/dungeon/update", [](const Json& request, ServerPlayer& player) {
         const Json* info = member(request, "info");
         rapidjson::Document scores;
-        if (info && info->IsString()) scores.Parse(info->GetString(), info->GetStringLength());
-        const Json* body = info && info->IsString() && !scores.HasParseError() ? member(scores, "info") : nullptr;
+        const bool parsed =
+            info && info->IsString() && eng::JsonText::parse({info->GetString(), info->GetStringLength()}, scores);
+        const Json* body = parsed ? member(scores, "info") : nullptr;
         const Json* levels = body ? member(*body, "levelScore") : nullptr;
         if (!levels || !levels->IsArray()) {
             return errorReply(200, kMalformedRequest, kMalformed, "progress: \"info\" is not a level-score document");

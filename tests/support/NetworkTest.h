@@ -77,6 +77,40 @@ inline std::string loginReply(const std::string& configs, int version = 17172000
     return R"({"error_code":0,"data":)" + data + R"(},"update_userInfo":{"flags":{"new_mail_num":0}}})";
 }
 
+// Everything the save holds of the configuration, as the writers of the saved documents
+// put it: equal texts mean equal saved state.
+inline std::vector<std::string> savedForm() {
+    RequestData* writer = RequestData::getInstance();
+    UserData* user = UserData::getInstance();
+    std::vector<std::string> texts;
+    for (const levelConfigureItemPtr& level : user->levelConItemList) {
+        texts.push_back(writer->ConvertLevelConfigureToJson(level.get()));
+    }
+    writer->ConvertCheckpointStateListToJson();
+    texts.push_back(user->checkPointJson);
+    for (int i = 0; i < 3; ++i) texts.push_back(writer->ConvertLeadCharItemToJson(i));
+    texts.push_back(writer->ConvertLeadCharLevelToJson(0));
+    for (size_t i = 0; i < user->enemyInfoList.size(); ++i) {
+        texts.push_back(writer->ConvertEnemyConfigUintToJson(static_cast<int>(i)));
+    }
+    for (size_t i = 0; i < user->itemConfigList.size(); ++i) {
+        texts.push_back(writer->ConvertItemConfigUnitToJson(static_cast<int>(i)));
+    }
+    writer->ConvertConverInfoToJson();
+    texts.push_back(user->conversationJson);
+    texts.push_back(writer->ConvertEnemyDesListToJson());
+    texts.push_back(writer->convertItemShopId());
+    texts.push_back(writer->convertDiamondShopId());
+    texts.push_back(writer->convertGoldShopId());
+    for (size_t i = 0; i < user->packageShopList.size(); ++i) {
+        texts.push_back(writer->convertpackageShopId(static_cast<int>(i)));
+    }
+    for (size_t i = 0; i < user->specialShopList.size(); ++i) {
+        texts.push_back(writer->convertSpecialShopId(static_cast<int>(i)));
+    }
+    return texts;
+}
+
 class NetworkTest : public testsupport::GameTest {
 protected:
     std::vector<std::string> searchPaths() const override { return AppDelegate::searchPaths(); }
@@ -182,6 +216,10 @@ public:
     std::vector<Seen> seen() const {
         std::lock_guard lock(mutex_);
         return seen_;
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        seen_.clear();
     }
 
 private:
