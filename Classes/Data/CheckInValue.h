@@ -1,6 +1,7 @@
 #pragma once
 // One day of the monthly check-in calendar.
 
+#include <algorithm>
 #include <vector>
 
 #include "Data/ItemDetail.h"
@@ -13,4 +14,10 @@ struct CheckInValue {
 
 inline bool checkInDayLess(const CheckInValue& a, const CheckInValue& b) {
     return a.day < b.day;
+}
+
+// A copy sorted by day; entries of one day keep no defined order.
+inline std::vector<CheckInValue> sortShopByID(std::vector<CheckInValue> list) {
+    std::sort(list.begin(), list.end(), checkInDayLess);
+    return list;
 }

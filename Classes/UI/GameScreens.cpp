@@ -2,6 +2,8 @@
 // be dropped by the linker from the game library, so every screen is named here.
 
 #include "UI/BattleTipsNode.h"
+#include "UI/CheckIn/DailyAttendance.h"
+#include "UI/Email/E_Mail.h"
 #include "UI/EnemyDescTips.h"
 #include "UI/ScreenFactory.h"
 #include "UI/battleDownNode.h"
@@ -20,6 +22,13 @@ void registerGameScreens() {
     screens.registerScreen("battleDownNode", [](const ScreenArgs&) -> eng::Node* { return battleDownNode::create(); });
     screens.registerScreen("BattleTipsNode", [](const ScreenArgs&) -> eng::Node* { return BattleTipsNode::create(); });
     screens.registerScreen("EnemyDescTips", [](const ScreenArgs&) -> eng::Node* { return EnemyDescTips::create(); });
+    // Rewards and mail.
+    screens.registerScreen("DailyAttendance", [](const ScreenArgs& args) -> eng::Node* {
+        DailyAttendance* calendar = DailyAttendance::create();
+        if (calendar) calendar->InitData(args.intAt(0), args.intAt(1), args.intAt(2));
+        return calendar;
+    });
+    screens.registerScreen("E_Mail", [](const ScreenArgs&) -> eng::Node* { return E_Mail::create(); });
 #if BULAMO_ADMIN
     // The level design tools, in tool builds only.
     screens.registerScreen("ZzTestLayer", [](const ScreenArgs&) -> eng::Node* { return ZzTestLayer::create(); });

@@ -123,15 +123,15 @@ TEST_F(HostReportsTest, TheStaminaReminderIsRenewedOnlyWhenOnAndNotYetFull) {
 
 TEST_F(HostReportsTest, ScreensAreMadeByNameAndAnUnknownNameIsLogged) {
     ScreenFactory& screens = ScreenFactory::instance();
-    EXPECT_EQ(screens.create("E_Mail"), nullptr);
-    EXPECT_TRUE(logged("screen not built yet: E_Mail"));
+    EXPECT_EQ(screens.create("NoSuchScreen"), nullptr);
+    EXPECT_TRUE(logged("screen not built yet: NoSuchScreen"));
 
     ScreenArgs seen;
-    screens.registerScreen("E_Mail", [&](const ScreenArgs& args) -> eng::Node* {
+    screens.registerScreen("NoSuchScreen", [&](const ScreenArgs& args) -> eng::Node* {
         seen = args;
         return eng::Node::create();
     });
-    eng::Node* made = screens.create("E_Mail", {{3, 4}, {"mail"}});
+    eng::Node* made = screens.create("NoSuchScreen", {{3, 4}, {"mail"}});
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(seen.ints, (std::vector<int>{3, 4}));
     EXPECT_EQ(seen.textAt(0), "mail");

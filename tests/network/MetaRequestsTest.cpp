@@ -49,23 +49,7 @@ protected:
     }
 
     void startServer(bool admin = false) {
-        GameServer::Options options = localServer();
-        options.admin = admin;
-        options.clock = [this] { return clock.load(); };
-        servers.push_back(std::make_unique<GameServer>(options));
-        GameServer* server = servers.back().get();
-        ASSERT_TRUE(server->start());
-        const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
-        ASSERT_TRUE(HostSettings::instance().setServerUrl(url));
-        network()->setServerAddress(url);
-        call([] { requests()->send_UpdateInfo(); });
-        ASSERT_FALSE(user()->uid.empty());
-    }
-
-    // Sends and waits for the reply.
-    void call(const std::function<void()>& send) {
-        send();
-        ASSERT_TRUE(waitFor([] { return NetworkManager::getInstance()->replyDone; }));
+        startLocalServer(servers, [this] { return clock.load(); }, admin);
     }
     // The refusal shown for the last request, and its popup closed.
     std::string refusal() {

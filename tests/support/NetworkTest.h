@@ -153,6 +153,29 @@ protected:
         return true;
     }
 
+    // Sends and waits for the reply of a real server.
+    void call(const std::function<void()>& send) {
+        send();
+        ASSERT_TRUE(waitFor([] { return NetworkManager::getInstance()->replyDone; }));
+    }
+
+    // Starts a local game server on `clock` (kept in `servers`, which the caller stops after
+    // the engine's teardown), points the game at it and logs in as a new player.
+    void startLocalServer(std::vector<std::unique_ptr<GameServer>>& servers, std::function<int64_t()> clock,
+                          bool admin = false) {
+        GameServer::Options options = localServer();
+        options.admin = admin;
+        options.clock = std::move(clock);
+        servers.push_back(std::make_unique<GameServer>(options));
+        GameServer* server = servers.back().get();
+        ASSERT_TRUE(server->start());
+        const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
+        ASSERT_TRUE(HostSettings::instance().setServerUrl(url));
+        network()->setServerAddress(url);
+        call([] { requests()->send_UpdateInfo(); });
+        ASSERT_FALSE(user()->uid.empty());
+    }
+
     // The texts of the message popups on the running scene, in order.
     std::vector<std::string> tips() const {
         std::vector<std::string> texts;
