@@ -11,48 +11,13 @@ and each dialog's swallowing listener keeps what lies beneath from reacting.
 Run from anywhere: python3 tools/assets/store_assets.py
 """
 
+from battle_assets import PICTURES, bitmap_text, button, image, node, panel, pic, text
 from board_assets import ASSETS, write_json, write_pictures, write_skeleton
 
 CSD = ASSETS / "studioRes" / "UI" / "CSD"
 STORE = CSD / "Store"
 TIPS = CSD / "Tips"
 GIFT = CSD / "yiyuanLB"
-
-PICTURES = {}
-
-
-def pic(name, width, height):
-    PICTURES[name] = [width, height]
-    return name
-
-
-def node(kind, name, position=None, **members):
-    out = {"kind": kind, "name": name}
-    if position is not None:
-        out["position"] = list(position)
-    out.update(members)
-    return out
-
-
-def image(name, position, picture, width, height, **members):
-    return node("Image", name, position, picture=pic(picture, width, height), **members)
-
-
-def button(name, position, picture, width, height, **members):
-    return node("Button", name, position, normal=pic(picture, width, height), **members)
-
-
-def text(name, position, value="", size=24, **members):
-    return node("Text", name, position, text=value, font={"size": size}, **members)
-
-
-def bitmap_text(name, position, value="0"):
-    return node("BitmapText", name, position, text=value)
-
-
-def panel(size, children, position=(0, 0), **members):
-    return node("Panel", "Panel_1", position, size=list(size), children=children, **members)
-
 
 def screen(folder, file_name, children, timeline=None):
     root = file_name.rsplit(".", 1)[0]

@@ -55,13 +55,7 @@ void PurchaseItem::initCsb() {
         return;
     }
     addChild(screen);
-    minusButton = eng::ui::find<eng::ui::Button>(panel, "btn_XZ0");
-    plusButton = eng::ui::find<eng::ui::Button>(panel, "btn_XZ1");
-    for (const char* name : {"btn_XZ0", "btn_XZ1", "btn_FH", "btn_SX"}) {
-        if (auto* button = eng::ui::find<eng::ui::Button>(panel, name)) {
-            button->addClickEventListener([this](eng::Ref* sender) { pgkLayerClickBack(sender); });
-        }
-    }
+    store::bindDialogButtons(panel, [this](eng::Ref* sender) { pgkLayerClickBack(sender); }, minusButton, plusButton);
     store::showPicture(eng::ui::find<eng::ui::ImageView>(panel, "Image_YCBG"), itemId + ".png", kScreenFile);
     quantityText = eng::ui::find<eng::ui::Text>(panel, "Text_SZY");
     if (quantityText) quantityText->setString("1");
@@ -104,16 +98,9 @@ void PurchaseItem::pgkLayerClickBack(eng::Ref* sender) {
         eng::Scene* running = eng::Director::instance().getRunningScene();
         if (callbackTarget && closeCallback && running && callbackTarget->getParent() == running) closeCallback(this);
         removeFromParent(true);
-    } else if (name == "btn_XZ0") {
-        store::quantityDown(quantity, minusButton);
+    } else if (store::changeQuantity(name, quantity, minusButton)) {
         updateText();
-    } else if (name == "btn_XZ1") {
-        store::quantityUp(quantity, minusButton);
-        updateText();
-    } else if (name == "btn_SX") {
-        if (store::buyPaused(this)) return;
-        if (store::buyWithDiamonds(itemId, quantity, unitPrice, this) != store::BuyResult::Bought) return;
-        store::pauseBuying(this);
+    } else if (name == "btn_SX" && store::buyOnce(this, itemId, quantity, unitPrice)) {
         updateText();
         eng::NotificationCenter& centre = eng::NotificationCenter::instance();
         centre.post(Notify::PurchaseLove);

@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/io/FileUtils.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Find.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
@@ -63,18 +64,34 @@ BuyResult buyWithDiamonds(const std::string& itemId, int quantity, int unitPrice
     return BuyResult::Bought;
 }
 
-bool buyPaused(const eng::Node* dialog) { return dialog->isScheduled(kBuyPauseKey); }
-
-void pauseBuying(eng::Node* dialog) { dialog->scheduleOnce([](float) {}, kBuyPause, kBuyPauseKey); }
-
-void quantityDown(int& quantity, eng::ui::Button* minus) {
-    if (quantity > 0) --quantity;
-    if (quantity == 0 && minus) minus->setVisible(false);
+bool buyOnce(eng::Node* dialog, const std::string& itemId, int quantity, int unitPrice) {
+    if (dialog->isScheduled(kBuyPauseKey)) return false;
+    if (buyWithDiamonds(itemId, quantity, unitPrice, dialog) != BuyResult::Bought) return false;
+    dialog->scheduleOnce([](float) {}, kBuyPause, kBuyPauseKey);
+    return true;
 }
 
-void quantityUp(int& quantity, eng::ui::Button* minus) {
-    if (quantity < INT_MAX) ++quantity;
-    if (minus) minus->setVisible(true);
+void bindDialogButtons(eng::Node* panel, const std::function<void(eng::Ref*)>& onClick, eng::ui::Button*& minus,
+                       eng::ui::Button*& plus) {
+    minus = eng::ui::find<eng::ui::Button>(panel, "btn_XZ0");
+    plus = eng::ui::find<eng::ui::Button>(panel, "btn_XZ1");
+    for (const char* name : {"btn_XZ0", "btn_XZ1", "btn_FH", "btn_SX"}) {
+        if (auto* button = eng::ui::find<eng::ui::Button>(panel, name)) button->addClickEventListener(onClick);
+    }
+}
+
+bool changeQuantity(const std::string& button, int& quantity, eng::ui::Button* minus) {
+    if (button == "btn_XZ0") {
+        if (quantity > 0) --quantity;
+        if (quantity == 0 && minus) minus->setVisible(false);
+        return true;
+    }
+    if (button == "btn_XZ1") {
+        if (quantity < INT_MAX) ++quantity;
+        if (minus) minus->setVisible(true);
+        return true;
+    }
+    return false;
 }
 
 void showTotal(eng::ui::Text* text, int64_t total) {

@@ -4,6 +4,7 @@
 // make, and showing a picture named by server data. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/core/Director.h"
@@ -12,6 +13,7 @@
 
 namespace eng {
 class Node;
+class Ref;
 namespace ui {
 class Button;
 class ImageView;
@@ -44,16 +46,19 @@ enum class BuyResult { Bought, Short, Refused };
 // A unit price of 0 or less is refused (logged): goods are never given away.
 BuyResult buyWithDiamonds(const std::string& itemId, int quantity, int unitPrice, const eng::Node* dialog);
 
-// A press of a dialog's buy button is taken unless the dialog bought something in the last
-// kBuyPause seconds, so that one double tap charges once.
+// A press of a dialog's buy button: buyWithDiamonds, unless the dialog bought something in
+// the last kBuyPause seconds (so that one double tap charges once). True when it bought.
 inline constexpr float kBuyPause = 0.05f;
-bool buyPaused(const eng::Node* dialog);
-void pauseBuying(eng::Node* dialog);
+bool buyOnce(eng::Node* dialog, const std::string& itemId, int quantity, int unitPrice);
 
-// The quantity of a dialog one step down (not below 0; the minus button hides at 0) or up
-// (the minus button shows).
-void quantityDown(int& quantity, eng::ui::Button* minus);
-void quantityUp(int& quantity, eng::ui::Button* minus);
+// Binds a dialog's minus "btn_XZ0", plus "btn_XZ1", "btn_FH" and "btn_SX" under `panel` to
+// `onClick` and hands back the minus and plus buttons (null where missing).
+void bindDialogButtons(eng::Node* panel, const std::function<void(eng::Ref*)>& onClick, eng::ui::Button*& minus,
+                       eng::ui::Button*& plus);
+
+// The minus ("btn_XZ0": not below 0, the button hides at 0) and plus ("btn_XZ1": the minus
+// button shows) buttons of a dialog; true when `button` names one of them.
+bool changeQuantity(const std::string& button, int& quantity, eng::ui::Button* minus);
 // A dialog's total price, red while the diamonds do not cover it.
 void showTotal(eng::ui::Text* text, int64_t total);
 

@@ -25,13 +25,7 @@ bool purchaseGoldkeyLayer::init() {
         return false;
     }
     addChild(screen);
-    minusButton = eng::ui::find<eng::ui::Button>(panel, "btn_XZ0");
-    plusButton = eng::ui::find<eng::ui::Button>(panel, "btn_XZ1");
-    for (const char* name : {"btn_XZ0", "btn_XZ1", "btn_FH", "btn_SX"}) {
-        if (auto* button = eng::ui::find<eng::ui::Button>(panel, name)) {
-            button->addClickEventListener([this](eng::Ref* sender) { pgkLayerClickBack(sender); });
-        }
-    }
+    store::bindDialogButtons(panel, [this](eng::Ref* sender) { pgkLayerClickBack(sender); }, minusButton, plusButton);
     // Hidden although the quantity starts at 1, as the dialog has always shown.
     if (minusButton) minusButton->setVisible(false);
     quantityText = eng::ui::find<eng::ui::Text>(panel, "Text_SZY");
@@ -52,16 +46,9 @@ void purchaseGoldkeyLayer::pgkLayerClickBack(eng::Ref* sender) {
     const std::string& name = widget->getName();
     if (name == "btn_FH") {
         removeFromParent(true);
-    } else if (name == "btn_XZ0") {
-        store::quantityDown(quantity, minusButton);
+    } else if (store::changeQuantity(name, quantity, minusButton)) {
         updateText();
-    } else if (name == "btn_XZ1") {
-        store::quantityUp(quantity, minusButton);
-        updateText();
-    } else if (name == "btn_SX") {
-        if (store::buyPaused(this)) return;
-        if (store::buyWithDiamonds(kItemId, quantity, kUnitPrice, this) != store::BuyResult::Bought) return;
-        store::pauseBuying(this);
+    } else if (name == "btn_SX" && store::buyOnce(this, kItemId, quantity, kUnitPrice)) {
         updateText();
         eng::NotificationCenter::instance().post(Notify::updateKeyAndDiamond);
     }
