@@ -8,6 +8,11 @@
 #include "UI/ScreenFactory.h"
 #include "UI/battleDownNode.h"
 #include "UI/battleUpNode.h"
+#include "UI/store/PurchaseItem.h"
+#include "UI/store/StoreInterface.h"
+#include "UI/store/limitedPackage.h"
+#include "UI/store/purchaseGoldkeyLayer.h"
+#include "UI/store/purchaseStepLayer.h"
 
 #if BULAMO_ADMIN
 #include "Tools/GKTestLayer.h"
@@ -22,6 +27,14 @@ void registerGameScreens() {
     screens.registerScreen("battleDownNode", [](const ScreenArgs&) -> eng::Node* { return battleDownNode::create(); });
     screens.registerScreen("BattleTipsNode", [](const ScreenArgs&) -> eng::Node* { return BattleTipsNode::create(); });
     screens.registerScreen("EnemyDescTips", [](const ScreenArgs&) -> eng::Node* { return EnemyDescTips::create(); });
+    // The store and the dialogs that spend diamonds.
+    screens.registerScreen("StoreInterface", [](const ScreenArgs&) -> eng::Node* { return StoreInterface::create(); });
+    screens.registerScreen("PurchaseItem",
+                           [](const ScreenArgs& args) -> eng::Node* { return PurchaseItem::create(args.textAt(0)); });
+    screens.registerScreen("purchaseGoldkeyLayer",
+                           [](const ScreenArgs&) -> eng::Node* { return purchaseGoldkeyLayer::create(); });
+    screens.registerScreen("purchaseStepLayer", [](const ScreenArgs&) -> eng::Node* { return purchaseStepLayer::create(); });
+    screens.registerScreen("limitedPackage", [](const ScreenArgs&) -> eng::Node* { return limitedPackage::create(); });
     // Rewards and mail.
     screens.registerScreen("DailyAttendance", [](const ScreenArgs& args) -> eng::Node* {
         DailyAttendance* calendar = DailyAttendance::create();

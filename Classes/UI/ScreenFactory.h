@@ -17,7 +17,9 @@ class Node;
 // set-up inputs travel here, and its maker hands them on (the caller names and places the
 // screen); state the screen reads from UserData is not repeated here. The inputs by name:
 //   "DailyAttendance": ints {month, signed days, remaining days}, for InitData;
-//   "openChestLayer", "E_Mail", "GoodFriendLayer", "StoreInterface": none.
+//   "PurchaseItem": texts {item id};
+//   "openChestLayer", "E_Mail", "GoodFriendLayer", "StoreInterface", "purchaseGoldkeyLayer",
+//   "purchaseStepLayer", "limitedPackage": none.
 struct ScreenArgs {
     std::vector<int> ints;
     std::vector<std::string> texts;

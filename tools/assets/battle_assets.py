@@ -141,7 +141,7 @@ def moves_offer():
     screen(SCREENS, "GouMaiDJ.csb", [modal_panel([
         image("Image_BG", (375, 667), "pic_goumai_di.png", 600, 500),
         text("Text_NR", (375, 800), "花费20钻石增加5步", 28),
-        button("btn_DJ0_2", (375, 680), "pic_daojishi_di.png", 90, 90, touchEnabled=False),
+        button("btn_DJ0_2", (375, 680), "pic_daojishi_di.png", 110, 110, touchEnabled=False),
         button("btn_KS_2", (375, 520), "btn_goumai.png", 220, 80),
         button("btn_FH", (640, 880), "btn_guanbi.png", 70, 70),
     ])])

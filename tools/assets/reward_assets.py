@@ -54,8 +54,9 @@ def calendar():
     pic("pic_qiandaogezi01.png", 84, 84)
     pic("pic_qiandaogezi03.png", 84, 84)
     pic("btn_unpressed_jinriyiqiandao.png", 80, 30)
+    # One size for a picture across every script: the store shows these too.
     for name in ("icon_zuanshi1.png", "icon_jinbi1.png"):
-        pic(name, 30, 30)
+        pic(name, 90, 90)
     for look in ("", "01", "02"):
         pic(f"icon_baoxiang{look}.png", 50, 50)
         pic(f"icon_baoxiang{look}_1.png", 50, 50)
