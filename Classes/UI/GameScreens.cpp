@@ -3,9 +3,12 @@
 
 #include "UI/BattleTipsNode.h"
 #include "UI/EnemyDescTips.h"
+#include "UI/NewGuideLayer.h"
+#include "UI/RoleTalkLayer.h"
 #include "UI/ScreenFactory.h"
 #include "UI/battleDownNode.h"
 #include "UI/battleUpNode.h"
+#include "UI/leadingCharacterLayer.h"
 
 void registerGameScreens() {
     ScreenFactory& screens = ScreenFactory::instance();
@@ -14,4 +17,9 @@ void registerGameScreens() {
     screens.registerScreen("battleDownNode", [](const ScreenArgs&) -> eng::Node* { return battleDownNode::create(); });
     screens.registerScreen("BattleTipsNode", [](const ScreenArgs&) -> eng::Node* { return BattleTipsNode::create(); });
     screens.registerScreen("EnemyDescTips", [](const ScreenArgs&) -> eng::Node* { return EnemyDescTips::create(); });
+    screens.registerScreen("NewGuideLayer", [](const ScreenArgs&) -> eng::Node* { return NewGuideLayer::create(); });
+    // The main menu's hero screen and story dialogue.
+    screens.registerScreen("leadingCharacterLayer",
+                           [](const ScreenArgs&) -> eng::Node* { return leadingCharacterLayer::create(); });
+    screens.registerScreen("RoleTalkLayer", [](const ScreenArgs&) -> eng::Node* { return RoleTalkLayer::create(); });
 }
