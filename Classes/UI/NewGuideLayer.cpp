@@ -3,6 +3,7 @@
 #include "Data/NotificationNames.h"
 #include "Data/UserData.h"
 #include "GameCore/BoardEffects.h"
+#include "UI/ModalTouch.h"
 #include "engine/actions/Call.h"
 #include "engine/actions/Delay.h"
 #include "engine/actions/MoveTo.h"
@@ -12,8 +13,6 @@
 #include "engine/core/LayerColor.h"
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
@@ -44,11 +43,9 @@ bool NewGuideLayer::init() {
     if (!eng::Layer::init()) return false;
     addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, kDimOpacity)));
     createCsb();
-    auto* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
-    eng::Director::instance().getEventDispatcher().addListener(listener, this);
+    addModalTouchListener(
+        this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); },
+        [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); });
     return true;
 }
 

@@ -1,11 +1,10 @@
 #include "UI/RoleTalkLayer.h"
 
 #include "Data/UserData.h"
+#include "UI/ModalTouch.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/ui/Find.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScreenLoader.h"
@@ -42,11 +41,9 @@ bool RoleTalkLayer::init() {
     if (conversationIndex != -1) createCsb();
     startTicks();
 
-    auto* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
-    eng::Director::instance().getEventDispatcher().addListener(listener, this);
+    addModalTouchListener(
+        this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); },
+        [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); });
     return true;
 }
 

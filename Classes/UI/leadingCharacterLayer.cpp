@@ -13,6 +13,7 @@
 #include "GameCore/BoardEffects.h"
 #include "Network/RequestData.h"
 #include "UI/heroSprite.h"
+#include "UI/ModalTouch.h"
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
 #include "engine/actions/MoveTo.h"
@@ -26,8 +27,6 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/TouchListener.h"
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
@@ -130,10 +129,7 @@ void leadingCharacterLayer::initCsb() {
         spotlightEffect->setPosition(207, (upHolder ? upHolder->getPositionY() : 0) - 285);
     }
 
-    auto* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
-    eng::Director::instance().getEventDispatcher().addListener(listener, this);
+    addModalTouchListener(this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); });
 }
 
 bool leadingCharacterLayer::onTouchBegan(eng::Touch*, eng::Event*) { return true; }

@@ -8,6 +8,7 @@ effects; the increment font; the picture sizes (merged into assets/pictures.json
 Run from anywhere: python3 tools/assets/story_assets.py
 """
 
+from battle_assets import PICTURES, button, image, pic, text
 from board_assets import ASSETS, node, write_json, write_pictures, write_skeleton
 
 CSD = ASSETS / "studioRes" / "UI" / "CSD"
@@ -19,25 +20,6 @@ FONT = ASSETS / "res" / "font" / "fzcy.ttf"
 
 WIDTH, HEIGHT = 750, 1334
 TOP_BAR, BOTTOM_BAR = 100, 150
-
-PICTURES = {}
-
-
-def pic(name, width, height):
-    PICTURES[name] = [width, height]
-    return name
-
-
-def image(name, position, picture, width, height, **members):
-    return node("Image", name, position, picture=pic(picture, width, height), **members)
-
-
-def button(name, position, picture, width, height, **members):
-    return node("Button", name, position, normal=pic(picture, width, height), **members)
-
-
-def text(name, position, value="", size=24, **members):
-    return node("Text", name, position, text=value, font={"size": size}, **members)
 
 
 def screen(path, children, timeline=None):
