@@ -5,9 +5,12 @@
 #include "UI/CheckIn/DailyAttendance.h"
 #include "UI/Email/E_Mail.h"
 #include "UI/EnemyDescTips.h"
+#include "UI/NewGuideLayer.h"
+#include "UI/RoleTalkLayer.h"
 #include "UI/ScreenFactory.h"
 #include "UI/battleDownNode.h"
 #include "UI/battleUpNode.h"
+#include "UI/leadingCharacterLayer.h"
 #include "UI/store/PurchaseItem.h"
 #include "UI/store/StoreInterface.h"
 #include "UI/store/limitedPackage.h"
@@ -49,4 +52,9 @@ void registerGameScreens() {
     screens.registerScreen("levelConfigureLayer",
                            [](const ScreenArgs&) -> eng::Node* { return levelConfigureLayer::create(); });
 #endif
+    screens.registerScreen("NewGuideLayer", [](const ScreenArgs&) -> eng::Node* { return NewGuideLayer::create(); });
+    // The main menu's hero screen and story dialogue.
+    screens.registerScreen("leadingCharacterLayer",
+                           [](const ScreenArgs&) -> eng::Node* { return leadingCharacterLayer::create(); });
+    screens.registerScreen("RoleTalkLayer", [](const ScreenArgs&) -> eng::Node* { return RoleTalkLayer::create(); });
 }

@@ -9,6 +9,7 @@
 #include "GameCore/AI.h"
 #include "GameCore/RunScan.h"
 #include "UI/EnemyDescTips.h"
+#include "engine/io/KeyValueStore.h"
 #include "board/BattleFixture.h"
 #include "support/DemoConfig.h"
 #include "support/NotificationRecorder.h"
@@ -89,6 +90,10 @@ TEST_F(SettlePropertyTest, DemoLevelsSettleSoundlyUnderFinderMoves) {
     ASSERT_TRUE(testsupport::installDemoConfig(error)) << error;
     const size_t levels = std::min(user()->levelConItemList.size(), user()->battleBeadList.size());
     ASSERT_GT(levels, 0u);
+    // Played before: no tutorial overlay waits for its tap.
+    for (size_t level = 1; level <= levels; ++level) {
+        eng::KeyValueStore::instance().setBool(eng::formatText("newBie%zu", level), true);
+    }
     size_t moves = 0;
     size_t steps = 0;
     for (size_t level = 1; level <= levels; ++level) {
