@@ -59,12 +59,7 @@ BalanceLayer* BalanceLayer::create() { return eng::create<BalanceLayer>(); }
 bool BalanceLayer::init() {
     if (!eng::Layer::init()) return false;
     initCSB();
-    auto* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
-    eng::Director::instance().getEventDispatcher().addListener(listener, this);
+    takeEveryTouch(this);
     return true;
 }
 
@@ -376,9 +371,3 @@ void BalanceLayer::updatePaiHangBang(int) { ranking.refresh(UserData::getInstanc
 void BalanceLayer::createTableView(float width, float height) {
     if (eng::Node* panel = ranking.panel()) panel->addChild(ranking.createTableView(width, height));
 }
-
-bool BalanceLayer::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
-
-void BalanceLayer::onTouchMoved(eng::Touch*, eng::Event*) {}
-
-void BalanceLayer::onTouchEnded(eng::Touch*, eng::Event*) {}

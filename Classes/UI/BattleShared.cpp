@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TextObject.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchListener.h"
 
 eng::Node* addToRunningScene(eng::Node* popup, int z) {
     if (!popup) return nullptr;
@@ -20,6 +22,13 @@ eng::Node* addToRunningScene(eng::Node* popup, int z) {
 
 void showDescendant(eng::Node* root, const std::string& name, bool visible) {
     if (eng::Node* node = root ? root->findDescendant(name) : nullptr) node->setVisible(visible);
+}
+
+void takeEveryTouch(eng::Node* owner) {
+    auto* listener = eng::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    eng::Director::instance().getEventDispatcher().addListener(listener, owner);
 }
 
 eng::Node* openOnRunningScene(const std::string& name, int z, const ScreenArgs& args) {

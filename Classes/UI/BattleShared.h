@@ -19,6 +19,9 @@ class Ref;
 eng::Node* addToRunningScene(eng::Node* popup, int z);
 // Shows or hides the descendant of `root` with that name, when there is one.
 void showDescendant(eng::Node* root, const std::string& name, bool visible);
+// A listener of `owner` that claims and swallows every touch reaching it: the screen's
+// widgets, in front of it, still take theirs; nothing behind the screen sees any.
+void takeEveryTouch(eng::Node* owner);
 // Makes the named screen through the factory and adds it to the running scene at `z`.
 eng::Node* openOnRunningScene(const std::string& name, int z, const ScreenArgs& args = {});
 

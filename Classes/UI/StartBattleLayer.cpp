@@ -85,12 +85,7 @@ StartBattleLayer* StartBattleLayer::create(int) {
 bool StartBattleLayer::init() {
     if (!eng::Layer::init()) return false;
     initCsb();
-    auto* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
-    eng::Director::instance().getEventDispatcher().addListener(listener, this);
+    takeEveryTouch(this);
     return true;
 }
 
@@ -590,9 +585,3 @@ void StartBattleLayer::createGKLayer() {
 }
 
 void StartBattleLayer::createChestLayer() { openOnRunningScene("openChestLayer", 1); }
-
-bool StartBattleLayer::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
-
-void StartBattleLayer::onTouchMoved(eng::Touch*, eng::Event*) {}
-
-void StartBattleLayer::onTouchEnded(eng::Touch*, eng::Event*) {}

@@ -84,10 +84,6 @@ public:
     void createGKLayer();
     void createChestLayer();
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
-
     const char* kindName() const override { return "StartBattleLayer"; }
 
     // ---- state, read by tests ----

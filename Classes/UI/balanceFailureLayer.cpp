@@ -32,12 +32,7 @@ bool balanceFailureLayer::init() {
     if (!eng::Layer::init()) return false;
     initData();
     initCsb();
-    auto* listener = eng::TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); };
-    listener->onTouchMoved = [this](eng::Touch* touch, eng::Event* event) { onTouchMoved(touch, event); };
-    listener->onTouchEnded = [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); };
-    eng::Director::instance().getEventDispatcher().addListener(listener, this);
+    takeEveryTouch(this);
     return true;
 }
 
@@ -134,9 +129,3 @@ void balanceFailureLayer::updatePaiHangBang(int) { ranking.refresh(rankRows.size
 void balanceFailureLayer::createTableView(float width, float height) {
     if (eng::Node* panel = ranking.panel()) panel->addChild(ranking.createTableView(width, height));
 }
-
-bool balanceFailureLayer::onTouchBegan(eng::Touch*, eng::Event*) { return true; }
-
-void balanceFailureLayer::onTouchMoved(eng::Touch*, eng::Event*) {}
-
-void balanceFailureLayer::onTouchEnded(eng::Touch*, eng::Event*) {}

@@ -44,10 +44,6 @@ public:
     void updatePaiHangBang(int unused);
     void createTableView(float width, float height);
 
-    bool onTouchBegan(eng::Touch* touch, eng::Event* event);
-    void onTouchMoved(eng::Touch* touch, eng::Event* event);
-    void onTouchEnded(eng::Touch* touch, eng::Event* event);
-
     const char* kindName() const override { return "balanceFailureLayer"; }
 
     // ---- state, read by tests ----
