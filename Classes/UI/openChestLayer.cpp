@@ -81,6 +81,8 @@ openChestLayer::~openChestLayer() {
 
 bool openChestLayer::init() {
     if (!eng::Layer::init()) return false;
+    // The chest-list reply finds an open screen by this name.
+    setName("openChestLayer");
     initCsb();
     return true;
 }
