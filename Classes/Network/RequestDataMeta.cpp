@@ -169,7 +169,9 @@ void RequestData::pare_ChestItemListBack(const Json& data) {
     if (!boxes) return;
     // The screen on the scene decides, not the list: a list left filled by a screen that
     // could not be made would keep every later one closed.
-    if (!sceneHolds(kAnyTag, kChestScreen)) openScreen(kChestScreen, kChestZ);
+    if (!sceneHolds(kAnyTag, kChestScreen)) {
+        if (eng::Node* screen = openScreen(kChestScreen, kChestZ)) screen->setName(kChestScreen);
+    }
     user->chestItemList.clear();
     const int count = static_cast<int>(boxes->MemberCount());
     const ReplyReader slots("chest list \"boxes\"");

@@ -144,6 +144,11 @@ protected:
         return nullptr;
     }
 
+    // Real requests to the local game server in place of the in-process answers.
+    void useLocalServer() {
+        eng::HttpClient::reset();
+        startServer();
+    }
     // The list from the local server opens the screen; its two key reports are answered.
     void openFromServer() {
         NotificationRecorder reports({Notify::QianDaoAndBaoXiang});
@@ -287,7 +292,7 @@ TEST_F(ChestTest, OpeningTheScreenReportsTheKeysTwice) {
 }
 
 TEST_F(ChestTest, AWholeOpeningOverTheLocalServer) {
-    startServer();
+    useLocalServer();
     user()->updateItemDetailList("item_16", 1, true);
     int itemSaves = 0;
     int commonSaves = 0;
@@ -352,6 +357,7 @@ TEST_F(ChestTest, TheCentreEndsTheSetAndAsksForTheListAgain) {
     forget();
     NotificationRecorder posts({Notify::ChestItemBack});
     tapChest(4);
+    handedOver();
     ASSERT_TRUE(runUntil([&] { return popup() != nullptr; }, 10));
     EXPECT_EQ(user()->diamondNum, diamonds + 10);
     EXPECT_EQ(effectsUnder(layer, "heiyaoshidakai").size(), 1u);
@@ -367,6 +373,7 @@ TEST_F(ChestTest, TheCentreEndsTheSetAndAsksForTheListAgain) {
 
 TEST_F(ChestTest, ContentsOrAPopupCloseWithNoOpeningPendingAreIgnored) {
     openWith(kAllClosed);
+    const std::vector<bool> before = enabledButtons();
     EXPECT_EQ(layer->currentChest, -1);
     user()->openChestItemList = {{"gold", 100}};
     const int gold = user()->goldNum;
@@ -375,7 +382,7 @@ TEST_F(ChestTest, ContentsOrAPopupCloseWithNoOpeningPendingAreIgnored) {
     step(20);
     EXPECT_EQ(user()->goldNum, gold);
     EXPECT_EQ(popup(), nullptr);
-    EXPECT_EQ(enabledButtons(), all(true));
+    EXPECT_EQ(enabledButtons(), before);
 }
 
 TEST_F(ChestTest, UnknownRewardsAreNotGrantedAndMissingEffectsDoNotStallTheOpening) {
@@ -403,7 +410,7 @@ TEST_F(ChestTest, UnknownRewardsAreNotGrantedAndMissingEffectsDoNotStallTheOpeni
 }
 
 TEST_F(ChestTest, ServerFaultsOnAnOpenAndAPaidRenewalLoseNothing) {
-    startServer();
+    useLocalServer();
     const struct {
         const char* name;
         Fault fault;

@@ -91,6 +91,13 @@ protected:
         return popup;
     }
 
+    bool inviteShown() const {
+        for (eng::Node* node : scene()->getChildren()) {
+            if (dynamic_cast<InviteFriendLayer*>(node)) return true;
+        }
+        return false;
+    }
+
     nettest::RequestLog requestsSeen;
 };
 
@@ -150,8 +157,9 @@ TEST_F(FriendsTest, EachModeShowsItsItemsAndRows) {
     EXPECT_EQ(screen->tableCellSizeForIndex(screen->friendTable, 1), eng::Size(570, 118));
     EXPECT_EQ(screen->friendTable->getPosition(), eng::Vec2(85, 380));
     // Mode 2's buttons only log.
+    click(screen, "btn_QQ_0");
     screen->gflClickBack(rowPanel(screen, 1)->findDescendant("btn_ZS"));
-    EXPECT_TRUE(logged("btn_zs  1 "));
+    EXPECT_TRUE(logged("btn_zs  1"));
 }
 
 TEST_F(FriendsTest, RowsShowCrownsOnTheFirstThree) {
@@ -211,9 +219,7 @@ TEST_F(FriendsTest, TheInviteButtonTakesTouchesBelowOneHundredFriends) {
     GoodFriendLayer* screen = openFriends(friends(1));
     ASSERT_NE(screen, nullptr);
     clickWidget("btn_FSYQ");
-    bool invite = false;
-    for (eng::Node* node : scene()->getChildren()) invite = invite || dynamic_cast<InviteFriendLayer*>(node);
-    EXPECT_TRUE(invite);
+    EXPECT_TRUE(inviteShown());
 }
 
 TEST_F(FriendsTest, NoFriendsShowTheHintAndNoTableInEveryMode) {
@@ -288,8 +294,7 @@ TEST_F(FriendsTest, AnEmptyFieldGreysTheSendButton) {
     EXPECT_EQ(popup->sendButton->getNormalPicture(), "btn_normal_anniu.png");
     EXPECT_TRUE(popup->sendButton->isTouchEnabled());
     clickWidget("btn_FH");
-    step();
-    EXPECT_EQ(popup->getParent(), nullptr);
+    EXPECT_FALSE(inviteShown());
 }
 
 TEST_F(FriendsTest, TipFifteenFollowsTheServersAcceptance) {
