@@ -73,9 +73,7 @@ void InviteFriendLayer::IflCallback(eng::Ref* sender) {
 void InviteFriendLayer::textCallBack(eng::Ref*, eng::ui::TextField::EventType type) {
     if (type != eng::ui::TextField::EventType::DetachWithIME || !friendIdField || !sendButton) return;
     const bool typedSomething = !friendIdField->getString().empty();
-    const char* picture = typedSomething ? kActivePicture : kGreyPicture;
-    sendButton->loadTextures(picture, picture, "");
-    sendButton->setTouchEnabled(typedSomething);
+    setButtonLook(sendButton, typedSomething ? kActivePicture : kGreyPicture, typedSomething);
 }
 
 bool InviteFriendLayer::onTouchBegan(eng::Touch*, eng::Event*) { return false; }

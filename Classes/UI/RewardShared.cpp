@@ -10,6 +10,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/media/SkeletonAnimation.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
@@ -73,6 +74,12 @@ bool setLabelText(eng::Node* root, const std::string& name, const std::string& t
 void setShown(eng::Node* root, const std::string& name, bool visible) {
     if (!root) return;
     if (eng::Node* node = root->findDescendant(name)) node->setVisible(visible);
+}
+
+void setButtonLook(eng::ui::Button* button, const char* picture, bool active) {
+    if (!button) return;
+    button->loadTextures(picture, picture, "");
+    button->setTouchEnabled(active);
 }
 
 void addSwallowingListener(eng::Node* owner, std::function<bool(eng::Touch*, eng::Event*)> began,

@@ -10,6 +10,9 @@
 namespace eng {
 class Event;
 class Node;
+namespace ui {
+class Button;
+}  // namespace ui
 class SkeletonAnimation;
 class Touch;
 }  // namespace eng
@@ -36,6 +39,10 @@ bool isChestReward(const std::string& id);
 bool setLabelText(eng::Node* root, const std::string& name, const std::string& text);
 // Shows or hides the named node under `root`, if there is one.
 void setShown(eng::Node* root, const std::string& name, bool visible);
+
+// Gives the button `picture` for its normal and pressed states (no disabled one) and lets it
+// take touches only while `active`; nothing for a null button.
+void setButtonLook(eng::ui::Button* button, const char* picture, bool active);
 
 // Registers a one-by-one touch listener on `owner` that swallows the touches it claims: the
 // popup's way of blocking what lies beneath.
