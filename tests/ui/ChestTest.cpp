@@ -409,6 +409,21 @@ TEST_F(ChestTest, UnknownRewardsAreNotGrantedAndMissingEffectsDoNotStallTheOpeni
     EXPECT_EQ(enabledButtons(), all(true));
 }
 
+TEST_F(ChestTest, AnOpenAnsweredWithoutContentsGivesTheSlotBack) {
+    answer("api/box/open_box", Reply{200, R"({"error_code":0,"data":[]})", ""});
+    setItem("item_16", 1);
+    openWith(kAllClosed);
+    tapChest(3);
+    EXPECT_EQ(layer->chestSlots[3].opened, 1);
+    handedOver();
+    step();
+    EXPECT_EQ(layer->chestSlots[3].opened, 0);
+    EXPECT_EQ(layer->opening, openChestLayer::Opening::None);
+    EXPECT_EQ(enabledButtons(), all(true));
+    EXPECT_EQ(itemCount("item_16"), 1);
+    EXPECT_EQ(popup(), nullptr);
+}
+
 TEST_F(ChestTest, ServerFaultsOnAnOpenAndAPaidRenewalLoseNothing) {
     useLocalServer();
     const struct {

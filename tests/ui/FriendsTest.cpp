@@ -289,8 +289,9 @@ TEST_F(FriendsTest, AnEmptyFieldGreysTheSendButton) {
     EXPECT_EQ(popup->sendButton->getPressedPicture(), "btn_normal_anniu01.png");
     EXPECT_FALSE(popup->sendButton->isTouchEnabled());
     field->attachWithIME();
-    field->insertText("7");
+    field->insertText("7\xff");  // bytes that are not UTF-8 are dropped
     field->detachWithIME();
+    EXPECT_EQ(field->getString(), "7");
     EXPECT_EQ(popup->sendButton->getNormalPicture(), "btn_normal_anniu.png");
     EXPECT_TRUE(popup->sendButton->isTouchEnabled());
     clickWidget("btn_FH");
