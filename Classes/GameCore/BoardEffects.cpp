@@ -20,7 +20,7 @@ const eng::Vec2 kCentreAnchor{0.5f, 0.5f};
 }  // namespace
 
 eng::SkeletonAnimation* playBoardEffect(const std::string& name, eng::Node* layer, bool additive,
-                                        eng::Vec2 position) {
+                                        eng::Vec2 position, eng::Node* remover) {
     eng::SkeletonAnimation* effect = CREATE_EFFECT_SPINE(name, layer, additive, kCentreAnchor);
     if (!effect) return nullptr;
     effect->setPosition(position);
@@ -29,9 +29,17 @@ eng::SkeletonAnimation* playBoardEffect(const std::string& name, eng::Node* laye
         effect->removeFromParent();
         return nullptr;
     }
-    effect->setEndListener([effect](eng::TrackEntry*) {
-        effect->runAction(eng::Sequence::create(
-            {eng::Delay::create(kLingerSeconds), eng::RemoveSelf::create()}));
+    effect->setEndListener([effect, remover](eng::TrackEntry*) {
+        if (!remover) {
+            effect->runAction(eng::Sequence::create({eng::Delay::create(kLingerSeconds), eng::RemoveSelf::create()}));
+            return;
+        }
+        // The wait holds the effect; the listener holds nothing, or the effect would keep
+        // itself alive. The remover outlives the effect: it is an ancestor.
+        const eng::RefPtr<eng::SkeletonAnimation> held(effect);
+        remover->runAction(eng::Sequence::create({eng::Delay::create(kLingerSeconds), eng::Call::create([held] {
+                                                      if (held->getParent()) held->removeFromParent(true);
+                                                  })}));
     });
     return effect;
 }

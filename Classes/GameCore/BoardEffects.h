@@ -13,10 +13,12 @@ class SkeletonAnimation;
 }  // namespace eng
 
 // One-shot effect: the skeleton `name` added to `layer` at `position`, playing
-// "animation" once on track 0; it removes itself 0.05 s after the animation ends.
+// "animation" once on track 0; it is removed 0.05 s after the animation ends. The wait
+// runs on `remover` (an ancestor of the effect, so that stopping its actions keeps the
+// effect until it goes with it), or on the effect itself when there is none.
 // Null (logged) without a layer, without the files, or without that animation.
 eng::SkeletonAnimation* playBoardEffect(const std::string& name, eng::Node* layer, bool additive,
-                                        eng::Vec2 position);
+                                        eng::Vec2 position, eng::Node* remover = nullptr);
 
 // Looping look: the skeleton `name` centred on `owner` (whose content size the caller
 // set), at `scale`, playing "animation" looped on track 0. Null (logged) when missing.

@@ -314,10 +314,11 @@ void RequestData::pare_ReadEmail(const Json& data) {
 
 void RequestData::pare_rankListInfoBack(const Json& data) {
     UserData* user = UserData::getInstance();
-    user->rankList.clear();
+    // A reply that carries no ranking leaves the rows shown as they are.
     if (!isData(data, "ranking")) return;
     const Json* tops = ReplyReader::find(data, "tops");
     if (!tops) return;
+    user->rankList.clear();
     if (tops->IsArray()) {
         for (rapidjson::SizeType j = 0; j < tops->Size(); ++j) {
             const ReplyReader in("ranking row " + std::to_string(j + 1));

@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TextObject.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/TouchListener.h"
 
 eng::Node* addToRunningScene(eng::Node* popup, int z) {
     if (!popup) return nullptr;
@@ -18,18 +20,34 @@ eng::Node* addToRunningScene(eng::Node* popup, int z) {
     return popup;
 }
 
+void showDescendant(eng::Node* root, const std::string& name, bool visible) {
+    if (eng::Node* node = root ? root->findDescendant(name) : nullptr) node->setVisible(visible);
+}
+
+void takeEveryTouch(eng::Node* owner) {
+    auto* listener = eng::TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [](eng::Touch*, eng::Event*) { return true; };
+    eng::Director::instance().getEventDispatcher().addListener(listener, owner);
+}
+
 eng::Node* openOnRunningScene(const std::string& name, int z, const ScreenArgs& args) {
     return addToRunningScene(ScreenFactory::instance().create(name, args), z);
 }
 
-std::optional<int> notifiedNumber(eng::Ref* object) {
-    const std::string* text = eng::textOf(object);
-    if (!text || text->empty()) return std::nullopt;
+std::optional<int> wholeNumber(const std::string& text) {
+    if (text.empty()) return std::nullopt;
     int value = 0;
-    const char* end = text->data() + text->size();
-    const auto [ptr, ec] = std::from_chars(text->data(), end, value);
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end) return std::nullopt;
     return value;
+}
+
+std::optional<int> notifiedNumber(eng::Ref* object) {
+    const std::string* text = eng::textOf(object);
+    if (!text) return std::nullopt;
+    return wholeNumber(*text);
 }
 
 std::string numberText(long long value) { return std::to_string(value); }

@@ -17,9 +17,17 @@ class Ref;
 
 // Adds `popup` to the running scene at `z`; null (logged) without a running scene or popup.
 eng::Node* addToRunningScene(eng::Node* popup, int z);
+// Shows or hides the descendant of `root` with that name, when there is one.
+void showDescendant(eng::Node* root, const std::string& name, bool visible);
+// A listener of `owner` that claims and swallows every touch reaching it: the screen's
+// widgets, in front of it, still take theirs; nothing behind the screen sees any.
+void takeEveryTouch(eng::Node* owner);
 // Makes the named screen through the factory and adds it to the running scene at `z`.
 eng::Node* openOnRunningScene(const std::string& name, int z, const ScreenArgs& args = {});
 
+// A text that is a whole decimal number of the int range ("12", "-7"); nothing for any
+// other text (blanks, a sign "+", a fraction, trailing characters).
+std::optional<int> wholeNumber(const std::string& text);
 // The whole decimal text a notification carries; nothing for no object, another kind of
 // object, or a text that is not a number of the int range.
 std::optional<int> notifiedNumber(eng::Ref* object);

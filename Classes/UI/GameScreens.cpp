@@ -1,14 +1,20 @@
 // The one list of screens made by name. A static initialiser in each screen's source would
 // be dropped by the linker from the game library, so every screen is named here.
 
+#include "UI/BalanceLayer.h"
 #include "UI/BattleTipsNode.h"
 #include "UI/CheckIn/DailyAttendance.h"
 #include "UI/Email/E_Mail.h"
 #include "UI/EnemyDescTips.h"
 #include "UI/GoodFriendLayer.h"
+#include "UI/NewGuideLayer.h"
+#include "UI/RoleTalkLayer.h"
 #include "UI/ScreenFactory.h"
+#include "UI/StartBattleLayer.h"
+#include "UI/balanceFailureLayer.h"
 #include "UI/battleDownNode.h"
 #include "UI/battleUpNode.h"
+#include "UI/leadingCharacterLayer.h"
 #include "UI/openChestLayer.h"
 #include "UI/store/PurchaseItem.h"
 #include "UI/store/StoreInterface.h"
@@ -29,6 +35,12 @@ void registerGameScreens() {
     screens.registerScreen("battleDownNode", [](const ScreenArgs&) -> eng::Node* { return battleDownNode::create(); });
     screens.registerScreen("BattleTipsNode", [](const ScreenArgs&) -> eng::Node* { return BattleTipsNode::create(); });
     screens.registerScreen("EnemyDescTips", [](const ScreenArgs&) -> eng::Node* { return EnemyDescTips::create(); });
+    // The level-start popup, opened from the level map, and the battle's end screens.
+    screens.registerScreen("StartBattleLayer",
+                           [](const ScreenArgs&) -> eng::Node* { return StartBattleLayer::create(0); });
+    screens.registerScreen("BalanceLayer", [](const ScreenArgs&) -> eng::Node* { return BalanceLayer::create(); });
+    screens.registerScreen("balanceFailureLayer",
+                           [](const ScreenArgs&) -> eng::Node* { return balanceFailureLayer::create(); });
     // The store and the dialogs that spend diamonds.
     screens.registerScreen("StoreInterface", [](const ScreenArgs&) -> eng::Node* { return StoreInterface::create(); });
     screens.registerScreen("PurchaseItem",
@@ -54,4 +66,9 @@ void registerGameScreens() {
     screens.registerScreen("levelConfigureLayer",
                            [](const ScreenArgs&) -> eng::Node* { return levelConfigureLayer::create(); });
 #endif
+    screens.registerScreen("NewGuideLayer", [](const ScreenArgs&) -> eng::Node* { return NewGuideLayer::create(); });
+    // The main menu's hero screen and story dialogue.
+    screens.registerScreen("leadingCharacterLayer",
+                           [](const ScreenArgs&) -> eng::Node* { return leadingCharacterLayer::create(); });
+    screens.registerScreen("RoleTalkLayer", [](const ScreenArgs&) -> eng::Node* { return RoleTalkLayer::create(); });
 }

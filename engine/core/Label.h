@@ -13,6 +13,8 @@ class Label : public Node {
 public:
     enum class Kind { SystemFont, TrueType, BitmapFont };
     enum class HAlignment { Left, Center, Right };
+    // Where the text sits vertically inside its dimensions.
+    enum class VAlignment { Top, Center, Bottom };
     // Bitmap fonts carry no size of their own; the estimate assumes this one.
     static constexpr float kBitmapFontSize = 24;
 
@@ -31,6 +33,8 @@ public:
     const std::string& getFontName() const { return font_; }
     void setHorizontalAlignment(HAlignment alignment) { alignment_ = alignment; }
     HAlignment getHorizontalAlignment() const { return alignment_; }
+    void setVerticalAlignment(VAlignment alignment) { vAlignment_ = alignment; }
+    VAlignment getVerticalAlignment() const { return vAlignment_; }
     // A width or height above 0 replaces that side of the estimate.
     void setDimensions(float width, float height);
     const Size& getDimensions() const { return dimensions_; }
@@ -49,6 +53,7 @@ private:
     float fontSize_ = 0;
     Color4B textColor_;
     HAlignment alignment_ = HAlignment::Left;
+    VAlignment vAlignment_ = VAlignment::Top;
     Size dimensions_;
 };
 

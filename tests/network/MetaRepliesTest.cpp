@@ -182,6 +182,12 @@ TEST_F(MetaRepliesTest, RankingRows) {
     EXPECT_EQ(recorder->count(Notify::updateRankList), 2u);
     reply(IF_rankListInfo, R"({})");
     EXPECT_EQ(recorder->count(Notify::updateRankList), 2u);
+
+    // A reply without a ranking keeps the rows shown.
+    reply(IF_rankListInfo, R"({"tops":[{"uid":"7","score":5}]})");
+    reply(IF_rankListInfo, R"({"top":[]})");
+    ASSERT_EQ(user()->rankList.size(), 1u);
+    EXPECT_EQ(user()->rankList[0]->uid, "7");
 }
 
 TEST_F(MetaRepliesTest, TheStoreAndTheFriendsOpenByName) {

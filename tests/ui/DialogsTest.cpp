@@ -55,7 +55,8 @@ TEST_F(DialogsTest, WhatTheDiamondsBuy) {
     for (const Case& c : std::vector<Case>{{100, 16, true}, {84, 0, true}, {83, 83, false}}) {
         user()->diamondNum = c.diamonds;
         user()->itemDetailList.clear();
-        StoreInterface* old = openStore(1);
+        // Held, so the replacement cannot be allocated where the old store was.
+        const eng::RefPtr<StoreInterface> old(openStore(1));
         testsupport::NotificationRecorder posts({Notify::PurchaseLove, Notify::updateKeyAndDiamond});
         PurchaseItem* dialog = show(PurchaseItem::create("item_3"));
         ASSERT_NE(dialog, nullptr);
@@ -79,7 +80,7 @@ TEST_F(DialogsTest, WhatTheDiamondsBuy) {
             EXPECT_TRUE(posts.names().empty());
             ASSERT_EQ(onScene<StoreInterface>().size(), 1u);
             StoreInterface* store = top<StoreInterface>();
-            EXPECT_NE(store, old);
+            EXPECT_NE(store, old.get());
             EXPECT_EQ(store->currentTab, 4);
             EXPECT_EQ(store->getTag(), 1002);
             EXPECT_EQ(store->getLocalZOrder(), 22);

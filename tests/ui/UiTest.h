@@ -30,14 +30,17 @@ protected:
             requestsSeen.add(request);
             return eng::InProcessTransport::Reply{200, R"({"error_code":0,"data":{}})", ""};
         });
-        for (const std::string& name : kOtherScreens) {
-            ScreenFactory::instance().registerScreen(name, [this, name](const ScreenArgs&) -> eng::Node* {
-                made.push_back(name);
-                eng::Layer* layer = eng::Layer::create();
-                layer->setName(name);
-                return layer;
-            });
-        }
+        for (const std::string& name : kOtherScreens) registerStandIn(name);
+    }
+
+    // The screen of this name is an empty layer of that name, recorded in `made`.
+    void registerStandIn(const std::string& name) {
+        ScreenFactory::instance().registerScreen(name, [this, name](const ScreenArgs&) -> eng::Node* {
+            made.push_back(name);
+            eng::Layer* layer = eng::Layer::create();
+            layer->setName(name);
+            return layer;
+        });
     }
 
     // Records of levels 1.. with these states (stars 0, story not shown).

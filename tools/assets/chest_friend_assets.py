@@ -65,9 +65,9 @@ def chest_screen():
 def row_widgets(extra):
     return [panel((570, 118), [
         image("Image_BG", (285, 59), "pic_haoyou_tiao.png", 570, 118),
-        image("Image_MCBG", (50, 59), "haoyou/icon_huangguan1.png", 60, 50),
+        image("Image_MCBG", (50, 59), "haoyou/icon_huangguan1.png", 50, 44),
         text("Text_PM", (50, 59), "0", 26),
-        image("Image_TX", (140, 59), "images/install/pic_touxiang01.png", 90, 90),
+        image("Image_TX", (140, 59), "images/install/pic_touxiang01.png", 64, 64),
         text("Text_Name", (280, 80), "", 24),
         text("Text_GQ", (280, 36), "0", 20),
         *extra,
@@ -107,7 +107,7 @@ def friend_screens():
              cross=pic("pic_haoyou_gou.png", 40, 40)),
     ]))
     for k in (2, 3):
-        pic(f"haoyou/icon_huangguan{k}.png", 60, 50)
+        pic(f"haoyou/icon_huangguan{k}.png", 50, 44)
     screen(FRIEND_SCREENS, "HaoYou_0.csb", [panel((500, 420), [
         image("Image_BG", (250, 210), "pic_haoyou_yaoqing.png", 500, 420),
         button("btn_FH", (470, 390), "btn_guanbi.png", 70, 70),

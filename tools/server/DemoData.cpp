@@ -121,6 +121,29 @@ bool DemoData::loadMeta(const std::string& dir, std::string& error) {
             return false;
         }
     }
+    // Optional: levels with rivals of their own, "<level>" -> rows.
+    std::optional<rapidjson::Value> rivals = readObject(dir + "/rivals.json", allocator, error);
+    if (!rivals) return false;
+    rapidjson::Value levels(rapidjson::kObjectType);
+    if (auto found = rivals->FindMember("levels"); found != rivals->MemberEnd()) {
+        bool rowsOk = found->value.IsObject();
+        for (auto it = rowsOk ? found->value.MemberBegin() : found->value.MemberEnd();
+             rowsOk && it != found->value.MemberEnd(); ++it) {
+            rowsOk = it->value.IsArray();
+        }
+        if (!rowsOk) {
+            error = dir + "/rivals.json: \"levels\" must map levels to arrays of rows";
+            return false;
+        }
+        levels = found->value;
+    }
+    meta.AddMember("levels", levels, allocator);
     meta_.Swap(meta);
     return true;
+}
+
+const rapidjson::Value& DemoData::rivals(int level) const {
+    const rapidjson::Value& levels = meta_["levels"];
+    auto own = levels.FindMember(std::to_string(level).c_str());
+    return own != levels.MemberEnd() ? own->value : meta_["rivals"];
 }

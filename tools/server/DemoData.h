@@ -26,8 +26,9 @@ public:
     // Slot "1".."9" -> the chest's award object.
     const rapidjson::Value& chestRewards() const { return meta_["boxes"]; }
     int chestRefreshSeconds() const { return meta_["refresh_seconds"].GetInt(); }
-    // Ranking rows {"uid", "score", optional "userName", "headIndex"}: every level's rivals.
-    const rapidjson::Value& rivals() const { return meta_["rivals"]; }
+    // Ranking rows {"uid", "score", optional "userName", "headIndex"}: the rivals of a level,
+    // its own list in "levels" when it has one, otherwise the rivals of every level.
+    const rapidjson::Value& rivals(int level) const;
 
 private:
     bool loadMeta(const std::string& dir, std::string& error);

@@ -306,7 +306,7 @@ void GameServer::addMetaEndpoints() {
         rapidjson::Document reply;
         auto& allocator = reply.GetAllocator();
         std::vector<Json> rows;
-        for (const Json& rival : data_.rivals().GetArray()) rows.emplace_back(rival, allocator);
+        for (const Json& rival : data_.rivals(level->GetInt()).GetArray()) rows.emplace_back(rival, allocator);
         if (auto own = player.scores.find(level->GetInt()); own != player.scores.end() && own->second > 0) {
             Json row(rapidjson::kObjectType);
             row.AddMember("uid", Json(player.uid, allocator), allocator);

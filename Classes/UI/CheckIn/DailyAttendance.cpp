@@ -91,7 +91,7 @@ bool DailyAttendance::init() {
     user->checkInList = std::move(days);
 
     const eng::Size visible = eng::Director::instance().getVisibleSize();
-    addChild(eng::LayerColor::create(eng::Color4B(0, 0, 0, 100), visible.width, visible.height));
+    addChild(eng::LayerColor::create(eng::Color4B{0, 0, 0, 100}, visible.width, visible.height));
 
     rootNode = eng::ui::ScreenLoader::createNode(kCalendarFile);
     if (!rootNode) return false;

@@ -20,7 +20,6 @@
 namespace store {
 namespace {
 constexpr const char* kBuyPauseKey = "buyPause";
-constexpr const char* kStoreScreen = "StoreInterface";
 }  // namespace
 
 int zAbove(const eng::Node* opener, int least) {
@@ -36,7 +35,7 @@ eng::Node* openDiamondStoreAbove(const eng::Node* dialog) {
         return nullptr;
     }
     if (eng::Node* old = running->getChildByTag(kStoreTag)) old->removeFromParent(true);
-    eng::Node* opened = openOnRunningScene(kStoreScreen, zAbove(dialog, kShortStoreZ));
+    eng::Node* opened = openOnRunningScene(RequestData::kStoreScreen, zAbove(dialog, kShortStoreZ));
     if (opened) opened->setTag(kStoreTag);
     return opened;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchListener.h"
+#include "Network/RequestData.h"
 
 namespace eng {
 class Node;
@@ -23,7 +24,7 @@ class Text;
 
 namespace store {
 
-inline constexpr int kStoreTag = 1002;
+inline constexpr int kStoreTag = RequestData::kStoreTag;
 inline constexpr int kStaminaPopupTag = 1007;
 inline constexpr int kDiamondTab = 4;
 // The store opened by a dialog short of diamonds sits at least this high.
