@@ -143,6 +143,13 @@ int main(int argc, char** argv) {
     const std::string login = loginReply(toText(configs));
     seed("reply", "login", reply(IF_UpdateInfo, login));
     seed("reply", "error", reply(IF_UpdateInfo, R"({"error_code":2,"error_msg":"bad signature"})"));
+    // The chest screen opens on the list and grants what a chest holds.
+    seed("reply", "chest-list",
+         reply(IF_ChestItemList, R"({"error_code":0,"data":{"refresh_time_remain":3600,"boxes":{"1":1,"2":0,"3":0,)"
+                                 R"("4":0,"5":0,"6":0,"7":0,"8":0,"9":0}}})"));
+    seed("reply", "chest-opened",
+         reply(IF_openChest, R"({"error_code":0,"data":{"gold":100,"diamond":1,"item":[["item_2",1],["item_99",1]]}})"));
+    seed("reply", "friend-request", reply(IF_Friend_request, R"({"error_code":0,"data":{}})"));
     if (const auto shop = configs.FindMember("shop_config"); shop != configs.MemberEnd()) {
         seed("reply", "store", reply(IF_storeConfig, R"({"error_code":0,"data":)" + toText(shop->value) + "}"));
     }

@@ -1,5 +1,5 @@
-// A reply from the game server: the first byte picks the interface code the request was
-// sent with, the rest is the body as it arrived. It goes through the network manager's
+// A reply from the game server: the first byte is the interface code the request was sent
+// with (a byte that is no code picks one by position), the rest is the body as it arrived. It goes through the network manager's
 // check and the envelope to the code's parser (the login reply installs every
 // configuration section and saves it), then the saved state is read back at a restart.
 
@@ -21,14 +21,22 @@ constexpr enum_Interface kCodes[] = {
     IF_enemyConfigure, IF_UpdateInfo,        IF_ChestItemList,    IF_openChest,           IF_storeConfig,
     IF_getCheckInConfig, IF_getCheckInInfo,  IF_getEmailInfo,     IF_ReadEmail,           IF_RefreshChestItemList,
     IF_CheckPointList, IF_rankListInfo,      IF_EditRoleName,     IF_getFriendInfo,       IF_openBaoXiang,
+    IF_Friend_request,
 };
+
+enum_Interface codeOf(uint8_t byte) {
+    for (const enum_Interface code : kCodes) {
+        if (static_cast<int>(code) == byte) return code;
+    }
+    return kCodes[byte % std::size(kCodes)];
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     fuzz::freshState({.persistence = true});
-    const enum_Interface code = kCodes[data[0] % std::size(kCodes)];
+    const enum_Interface code = codeOf(data[0]);
 
     eng::HttpResponse response;
     response.code = 200;

@@ -1,5 +1,5 @@
 #pragma once
-// One friend.
+// One friend, and the order of the friends list.
 
 #include <string>
 
@@ -12,3 +12,9 @@ struct FriendValue {
     bool spareFlagA = false;
     bool spareFlagB = false;
 };
+
+// Best score first; on equal scores the lower level first. A strict weak order.
+inline bool compareFriends(const FriendValue& a, const FriendValue& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.level < b.level;
+}

@@ -47,6 +47,9 @@ inline constexpr const char* CMD_CheckInInfomation = "CMD_CheckInInfomation";
 inline constexpr const char* CMD_ReadEmailInfomation = "CMD_ReadEmailInfomation";
 inline constexpr const char* ChestItemList = "ChestItemList";
 inline constexpr const char* OpenchestItem = "OpenchestItem";
+// A request came to nothing: not delivered, an unreadable reply, or refused with an
+// "error_msg". Object: an eng::IntObject with the request's interface code.
+inline constexpr const char* requestFailed = "requestFailed";
 
 // ---- observed, but nothing posts them ----
 inline constexpr const char* updateFriendList = "updateFriendList";

@@ -7,6 +7,9 @@
 #include "Network/RequestData.h"
 #include "Network/SystemManager.h"
 #include "Network/WaittingLayer.h"
+#include "Data/NotificationNames.h"
+#include "engine/core/IntObject.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/JsonText.h"
 #include "engine/core/Log.h"
@@ -67,6 +70,7 @@ void NetworkManager::RequestUrlAddress(const std::string& path, bool keepUrl) {
     if (!bodySigned_) {
         eng::log("request to %s not sent: it is not signed (no signing salt)", path.c_str());
         WaittingLayer::setConnectString(kDisconnected);
+        postRequestFailed(code);
         return;
     }
     httpRequestBusiness(code, ++requestsSent_);
@@ -120,6 +124,7 @@ void NetworkManager::onHttpRequestCompleted(const eng::HttpResponse& response, e
         eng::log("response failed");
         eng::log("error buffer: %s", response.error.c_str());
         WaittingLayer::setConnectString(kDisconnected);
+        postRequestFailed(code);
         return;
     }
     if (latest) httpState.received = true;
@@ -128,8 +133,16 @@ void NetworkManager::onHttpRequestCompleted(const eng::HttpResponse& response, e
         httpState.valid = valid;
         httpState.text = valid ? response.body : std::string();
     }
-    if (valid) RequestData::getInstance()->PareJson(response.body, code);
+    if (valid) {
+        RequestData::getInstance()->PareJson(response.body, code);
+    } else {
+        postRequestFailed(code);
+    }
     if (latest) replyDone = true;
+}
+
+void NetworkManager::postRequestFailed(enum_Interface code) {
+    eng::NotificationCenter::instance().post(Notify::requestFailed, eng::IntObject::create(static_cast<int>(code)));
 }
 
 bool NetworkManager::efficacyData(const std::string& text) {

@@ -2,7 +2,8 @@
 // The one transport to the game server: signs a request's JSON text into a form body,
 // sends it as an HTTP POST from a short-lived worker thread, validates the reply as JSON
 // on the main thread and hands it to RequestData::PareJson with the interface code of
-// the request it answers. Failures are shown as connection messages; nothing is retried.
+// the request it answers. Failures are shown as connection messages and posted as
+// "requestFailed" with the request's code; nothing is retried.
 //
 // Body: "data=" the form-encoded JSON text "&captcha=" the first 10 lowercase hex digits
 // of md5(JSON text + salt). The base URL and the salt are host settings; the salt is never
@@ -63,6 +64,9 @@ public:
     void onHttpRequestCompleted(const eng::HttpResponse& response, enum_Interface code, uint64_t serial);
     // True when the text is JSON; otherwise logs the parse error and shows the message.
     bool efficacyData(const std::string& text);
+    // Tells the screen waiting on a request of `code` that it came to nothing
+    // ("requestFailed"): never sent, not delivered, unreadable or refused.
+    static void postRequestFailed(enum_Interface code);
 
     std::string requestPath;
     std::string captcha;

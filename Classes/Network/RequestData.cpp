@@ -63,6 +63,7 @@ constexpr Route kRoutes[] = {
     {IF_EditRoleName, ReplyPart::Data, &RequestData::pare_EditRoleName},
     {IF_getFriendInfo, ReplyPart::UserInfo, &RequestData::pare_FriendInfo},
     {IF_openBaoXiang, ReplyPart::Data, &RequestData::pare_openBaoxiang},
+    {IF_Friend_request, ReplyPart::Data, &RequestData::pare_Friend_request},
 };
 
 // A copy of the reply without its envelope members.
@@ -171,6 +172,7 @@ void RequestData::PareJson(const std::string& text, enum_Interface code) {
     if (!reply.IsObject()) {
         eng::log("reply to interface %d: not a JSON object; ignored", static_cast<int>(code));
         WaittingLayer::setConnectString(NetworkManager::kUnreadableReply);
+        NetworkManager::postRequestFailed(code);
         return;
     }
     if (const Json* errorCode = ReplyReader::find(reply, "error_code")) {
@@ -183,6 +185,7 @@ void RequestData::PareJson(const std::string& text, enum_Interface code) {
             eng::log("reply to interface %d: \"error_msg\" is not a text", static_cast<int>(code));
             WaittingLayer::setConnectString(NetworkManager::kUnreadableReply);
         }
+        NetworkManager::postRequestFailed(code);
         return;
     }
     SystemManager::getInstance()->hideWaittingLayer();

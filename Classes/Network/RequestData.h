@@ -145,15 +145,16 @@ public:
     // Uploads the level scores; the argument is not used.
     void send_CheckPointList(const std::string& ignored);
     void send_getFriendInfo();
-    // Sent without a code: its reply reaches no parser.
+    // Its acceptance shows tip 15 (pare_Friend_request).
     void send_Friend_request(const std::string& friendUid);
     // Opens the store unless one is on the running scene; sends nothing.
     void send_getStoreConfig();
 
-    // Chests of codes 7 and 14: the refresh time and the slots; the first list opens the
-    // chest screen. A "boxes" that holds no slot counts as absent.
+    // Chests of codes 7 and 14: the refresh time and the slots; a list opens the chest
+    // screen unless the running scene holds one. A "boxes" that holds no slot counts as absent.
     void pare_ChestItemListBack(const Json& data);
-    // What an opened chest holds, for the reward popup, which grants it.
+    // What an opened chest holds, which the chest screen grants; a "data" that is not an
+    // object posts "requestFailed" with code 8.
     void pare_openChestBack(const Json& data);
     void pare_openBaoxiang(const Json& data);
     // The calendar's days; with "month" it opens the calendar, unless one is open.
@@ -167,7 +168,8 @@ public:
     void pare_rankListInfoBack(const Json& data);
     void pare_EditRoleName(const Json& data);
     void pare_FriendInfo(const Json& updateUserInfo);
-    void pare_Friend_request(const Json&) {}
+    // The invitation was taken: tip 15 on the running scene.
+    void pare_Friend_request(const Json& data);
 
 #if BULAMO_ADMIN
     // ---- administration requests of the level tools (RequestDataAdmin.cpp) ----

@@ -9,6 +9,7 @@
 #include "Data/ParseData.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
+#include "Network/NetworkManager.h"
 #include "Network/ReplyReader.h"
 #include "Network/RequestData.h"
 #include "UI/ScreenFactory.h"
@@ -51,11 +52,13 @@ eng::Node* openScreen(const char* name, int z, const ScreenArgs& args = {}) {
     return screen;
 }
 
+// A screen directly on the running scene with this tag (any tag for kAnyTag) and name.
+constexpr int kAnyTag = -1;
 bool sceneHolds(int tag, const char* name) {
     eng::Scene* scene = runningScene();
     if (!scene) return false;
     for (eng::Node* child : scene->getChildren()) {
-        if (child->getTag() == tag && (!name || child->getName() == name)) return true;
+        if ((tag == kAnyTag || child->getTag() == tag) && (!name || child->getName() == name)) return true;
     }
     return false;
 }
@@ -147,7 +150,7 @@ void RequestData::send_CheckPointList(const std::string&) {
 void RequestData::send_getFriendInfo() { sendEnvelope(IF_getFriendInfo, "api/friend/show_friends"); }
 
 void RequestData::send_Friend_request(const std::string& friendUid) {
-    sendMember(IF_None, "api/friend/send_request", "friend_uid", friendUid);
+    sendMember(IF_Friend_request, "api/friend/send_request", "friend_uid", friendUid);
 }
 
 void RequestData::send_getStoreConfig() {
@@ -164,8 +167,11 @@ void RequestData::pare_ChestItemListBack(const Json& data) {
     in.readInt(data, "refresh_time_remain", user->chestRefreshTime);
     const Json* boxes = chestSlots(in, data);
     if (!boxes) return;
-    // The chest screen empties the list when it goes: an empty list means none is open.
-    if (user->chestItemList.empty()) openScreen(kChestScreen, kChestZ);
+    // The screen on the scene decides, not the list: a list left filled by a screen that
+    // could not be made would keep every later one closed.
+    if (!sceneHolds(kAnyTag, kChestScreen)) {
+        if (eng::Node* screen = openScreen(kChestScreen, kChestZ)) screen->setName(kChestScreen);
+    }
     user->chestItemList.clear();
     const int count = static_cast<int>(boxes->MemberCount());
     const ReplyReader slots("chest list \"boxes\"");
@@ -179,7 +185,11 @@ void RequestData::pare_ChestItemListBack(const Json& data) {
 }
 
 void RequestData::pare_openChestBack(const Json& data) {
-    if (!isData(data, "opened chest")) return;
+    if (!isData(data, "opened chest")) {
+        // The chest screen waits on this reply: tell it there is nothing to show.
+        NetworkManager::postRequestFailed(IF_openChest);
+        return;
+    }
     UserData* user = UserData::getInstance();
     user->openChestItemList.clear();
     // Read through the award reader: the same members, in the same order.
@@ -352,4 +362,11 @@ void RequestData::pare_EditRoleName(const Json& data) {
 void RequestData::pare_FriendInfo(const Json&) {
     // The friends list is never filled from the reply; the screen shows what it has.
     openScreen(kFriendsScreen, kFriendsZ);
+}
+
+void RequestData::pare_Friend_request(const Json&) {
+    // Only an accepted request is reported sent; a refusal shows the server's message.
+    eng::Scene* scene = runningScene();
+    TipsLayer* tip = TipsLayer::create(TipsLayer::InviteSent);
+    if (scene && tip) scene->addChild(tip, kFriendsZ);
 }

@@ -26,4 +26,6 @@ enum enum_Interface : int {
     IF_openBaoXiang = 21,
     // The level parameter editor's upload: the server's answer is not read.
     IF_levelTermUpload = 22,
+    // The friend invitation; the server only answers whether it took it.
+    IF_Friend_request = 23,
 };

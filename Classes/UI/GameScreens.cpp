@@ -6,6 +6,7 @@
 #include "UI/CheckIn/DailyAttendance.h"
 #include "UI/Email/E_Mail.h"
 #include "UI/EnemyDescTips.h"
+#include "UI/GoodFriendLayer.h"
 #include "UI/NewGuideLayer.h"
 #include "UI/RoleTalkLayer.h"
 #include "UI/ScreenFactory.h"
@@ -14,6 +15,7 @@
 #include "UI/battleDownNode.h"
 #include "UI/battleUpNode.h"
 #include "UI/leadingCharacterLayer.h"
+#include "UI/openChestLayer.h"
 #include "UI/store/PurchaseItem.h"
 #include "UI/store/StoreInterface.h"
 #include "UI/store/limitedPackage.h"
@@ -54,6 +56,9 @@ void registerGameScreens() {
         return calendar;
     });
     screens.registerScreen("E_Mail", [](const ScreenArgs&) -> eng::Node* { return E_Mail::create(); });
+    screens.registerScreen("openChestLayer", [](const ScreenArgs&) -> eng::Node* { return openChestLayer::create(); });
+    // Friends: nothing in the game sends the request that opens them.
+    screens.registerScreen("GoodFriendLayer", [](const ScreenArgs&) -> eng::Node* { return GoodFriendLayer::create(); });
 #if BULAMO_ADMIN
     // The level design tools, in tool builds only.
     screens.registerScreen("ZzTestLayer", [](const ScreenArgs&) -> eng::Node* { return ZzTestLayer::create(); });

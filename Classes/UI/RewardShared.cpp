@@ -10,6 +10,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/TouchListener.h"
 #include "engine/media/SkeletonAnimation.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
@@ -44,6 +45,18 @@ std::string cataloguePicture(const std::string& id, const char* where) {
     return "";
 }
 
+bool isNumberedItem(const std::string& id) {
+    constexpr int kLastItem = 18;
+    const std::string prefix = "item_";
+    if (id.rfind(prefix, 0) != 0 || id.size() <= prefix.size() || id.size() > prefix.size() + 2) return false;
+    const std::string digits = id.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') return false;
+    const int n = std::stoi(digits);
+    return n >= 1 && n <= kLastItem;
+}
+
+bool isChestReward(const std::string& id) { return id == "gold" || id == "diamond" || isNumberedItem(id); }
+
 bool setLabelText(eng::Node* root, const std::string& name, const std::string& text) {
     if (!root) return false;
     eng::Node* node = root->getName() == name ? root : root->findDescendant(name);
@@ -61,6 +74,12 @@ bool setLabelText(eng::Node* root, const std::string& name, const std::string& t
 void setShown(eng::Node* root, const std::string& name, bool visible) {
     if (!root) return;
     if (eng::Node* node = root->findDescendant(name)) node->setVisible(visible);
+}
+
+void setButtonLook(eng::ui::Button* button, const char* picture, bool active) {
+    if (!button) return;
+    button->loadTextures(picture, picture, "");
+    button->setTouchEnabled(active);
 }
 
 void addSwallowingListener(eng::Node* owner, std::function<bool(eng::Touch*, eng::Event*)> began,

@@ -10,6 +10,9 @@
 namespace eng {
 class Event;
 class Node;
+namespace ui {
+class Button;
+}  // namespace ui
 class SkeletonAnimation;
 class Touch;
 }  // namespace eng
@@ -27,10 +30,19 @@ void runRewardFireworks(eng::Node* on, eng::Vec2 centre, int z, int topLightTag)
 // no row for it.
 std::string cataloguePicture(const std::string& id, const char* where);
 
+// "item_1".."item_18": the inventory items a reward may hold.
+bool isNumberedItem(const std::string& id);
+// What a chest may grant: "gold", "diamond" or a numbered item.
+bool isChestReward(const std::string& id);
+
 // Sets the text of the named Text or bitmap-font label under `root`; false when none.
 bool setLabelText(eng::Node* root, const std::string& name, const std::string& text);
 // Shows or hides the named node under `root`, if there is one.
 void setShown(eng::Node* root, const std::string& name, bool visible);
+
+// Gives the button `picture` for its normal and pressed states (no disabled one) and lets it
+// take touches only while `active`; nothing for a null button.
+void setButtonLook(eng::ui::Button* button, const char* picture, bool active);
 
 // Registers a one-by-one touch listener on `owner` that swallows the touches it claims: the
 // popup's way of blocking what lies beneath.

@@ -22,19 +22,10 @@ constexpr float kFlySeconds = 0.8f;
 constexpr int kFlyZ = 10;
 constexpr int kCoinPicture = 202;
 constexpr int kNamedPicture = 203;
-constexpr int kFirstItem = 1;
-constexpr int kLastItem = 18;
 
 // "item_1".."item_18" have a picture of their own name; "" for any other id (logged).
 std::string itemPicture(const std::string& id) {
-    const std::string prefix = "item_";
-    if (id.rfind(prefix, 0) == 0 && id.size() > prefix.size() && id.size() <= prefix.size() + 2) {
-        const std::string digits = id.substr(prefix.size());
-        if (digits.find_first_not_of("0123456789") == std::string::npos && digits[0] != '0') {
-            const int n = std::stoi(digits);
-            if (n >= kFirstItem && n <= kLastItem) return id + ".png";
-        }
-    }
+    if (isNumberedItem(id)) return id + ".png";
     eng::log("getReward: \"%s\" is not a known reward; shown without a picture", id.c_str());
     return "";
 }

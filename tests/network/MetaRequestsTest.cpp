@@ -82,26 +82,36 @@ TEST_F(MetaRequestsTest, ChestsOpenInOrderAndTheParserGrantsNothing) {
     EXPECT_EQ(user()->chestItemList[4].opened, 0);
     EXPECT_EQ(user()->chestRefreshTime, 3600);
 
-    const int gold = user()->goldNum;
-    const int diamonds = user()->diamondNum;
+    // The centre opens only after the other eight.
     call([] { requests()->send_openChest(5); });
+    EXPECT_EQ(refusal(), "请先打开其他宝箱");
+    EXPECT_EQ(posts.count(Notify::OpenchestItem), 0u);
+
+    const int gold = user()->goldNum;
+    call([] { requests()->send_openChest(1); });
     std::vector<std::pair<std::string, int>> opened;
     for (const openChestItem& item : user()->openChestItemList) opened.emplace_back(item.itemId, item.count);
-    EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{"gold", 1000}, {"diamond", 10}, {"item_17", 1}}));
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{"gold", 100}}));
     EXPECT_EQ(user()->goldNum, gold);
-    EXPECT_EQ(user()->diamondNum, diamonds);
-    EXPECT_EQ(itemCount("item_17"), 0);
 
     // The open screen is refilled, not opened again; the slot is shown open.
     call([] { requests()->send_ChestItemList(); });
     EXPECT_EQ(made.size(), 1u);
-    EXPECT_EQ(user()->chestItemList[4].opened, 1);
+    EXPECT_EQ(user()->chestItemList[0].opened, 1);
     EXPECT_EQ(posts.names(), (std::vector<std::string>{Notify::ChestItemList, Notify::OpenchestItem,
                                                        Notify::ChestItemList}));
 
-    call([] { requests()->send_openChest(5); });
+    call([] { requests()->send_openChest(1); });
     EXPECT_EQ(refusal(), "宝箱已打开");
     EXPECT_EQ(posts.count(Notify::OpenchestItem), 1u);
+
+    // Once the other eight are open, the centre holds the gold key.
+    for (int slot : {2, 3, 4, 6, 7, 8, 9}) call([slot] { requests()->send_openChest(slot); });
+    call([] { requests()->send_openChest(5); });
+    opened.clear();
+    for (const openChestItem& item : user()->openChestItemList) opened.emplace_back(item.itemId, item.count);
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{"gold", 1000}, {"diamond", 10}, {"item_17", 1}}));
+    EXPECT_EQ(itemCount("item_17"), 0);
 }
 
 TEST_F(MetaRequestsTest, CheckInOpensTheCalendarGrantsTheDayOnceAndKeepsItAcrossARestart) {

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "Data/NotificationNames.h"
 #include "Data/SaveLoadData.h"
 #include "support/NetworkTest.h"
+#include "support/NotificationRecorder.h"
 #include "server/SignedForm.h"
 
 namespace {
@@ -60,11 +62,15 @@ TEST_F(NetworkFaultsTest, FailuresOfTheLocalServerShowOneTipAndChangeNothing) {
         NetworkManager::resetForTests();
         network();
         c.spoil(server);
+        testsupport::NotificationRecorder failures({Notify::requestFailed});
         requests()->send_UpdateInfo();
         ASSERT_TRUE(waitFor([&] { return settled(); }));
         // A reply that came after all would still be on its way for a moment.
         stepSeconds(0.2);
         EXPECT_EQ(tips(), std::vector<std::string>{c.tip});
+        // The screen waiting on the request hears of it, with the request's code.
+        ASSERT_EQ(failures.posts().size(), 1u);
+        EXPECT_EQ(failures.posts()[0].number, std::optional<int>(IF_UpdateInfo));
         expectNothingInstalled();
         // The client's connections go first, or the server waits them out.
         eng::HttpClient::reset();

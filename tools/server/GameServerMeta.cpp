@@ -18,6 +18,8 @@ using Json = rapidjson::Value;
 using Allocator = rapidjson::Document::AllocatorType;
 
 constexpr const char* kMalformed = "请求数据格式错误";
+// The centre chest opens only after the other eight.
+constexpr int kCentreChest = 5;
 
 struct Day {
     int monthKey = 0;  // year × 12 + month
@@ -188,6 +190,10 @@ void GameServer::addMetaEndpoints() {
         }
         bool& opened = player.chestOpened[static_cast<size_t>(slot - 1)];
         if (opened) return refusal("宝箱已打开", "open box " + std::to_string(slot) + ": already open");
+        if (slot == kCentreChest &&
+            std::count(player.chestOpened.begin(), player.chestOpened.end(), true) < ServerPlayer::kChests - 1) {
+            return refusal("请先打开其他宝箱", "open box 5: other chests still closed");
+        }
         opened = true;
         rapidjson::Document reply;
         Json data(data_.chestRewards()[std::to_string(slot).c_str()], reply.GetAllocator());
@@ -355,16 +361,25 @@ void GameServer::addMetaEndpoints() {
         return success(reply, data, player, "renamed");
     });
 
-    // Friends are not kept: the list is always empty and an invitation goes nowhere.
+    // Friends are not kept: the list is always empty and an invitation to another known
+    // player is taken and goes nowhere.
     addPlayerEndpoint("api/friend/show_friends", [](const Json&, ServerPlayer& player) {
         rapidjson::Document reply;
         Json data(rapidjson::kObjectType);
         return success(reply, data, player, "friends (none)");
     });
-    addPlayerEndpoint("api/friend/send_request", [](const Json&, ServerPlayer& player) {
+    addPlayerEndpoint("api/friend/send_request", [this](const Json& request, ServerPlayer& player) {
+        const Json* friendUid = member(request, "friend_uid");
+        if (!friendUid || !friendUid->IsString()) {
+            return errorReply(200, kMalformedRequest, kMalformed, "friend request: \"friend_uid\" is not a text");
+        }
+        const std::string uid(friendUid->GetString(), friendUid->GetStringLength());
+        if (uid.empty()) return refusal("请输入好友账号", "friend request: empty uid");
+        if (uid == player.uid) return refusal("不能添加自己为好友", "friend request: own uid");
+        if (!players_.known(uid)) return refusal("该玩家不存在", "friend request: unknown uid");
         rapidjson::Document reply;
         Json data(rapidjson::kObjectType);
-        return success(reply, data, player, "friend request (not kept)");
+        return success(reply, data, player, "friend request to " + uid + " (not kept)");
     });
 }
 

@@ -38,3 +38,8 @@ bool PlayerRegistry::update(const std::string& uid, const std::function<void(Ser
     change(found->second);
     return true;
 }
+
+bool PlayerRegistry::known(const std::string& uid) {
+    std::lock_guard lock(mutex_);
+    return players_.count(uid) != 0;
+}

@@ -22,11 +22,12 @@ public:
     ServerPlayer login(const std::string& uid, bool& created);
 
     // Runs `change` on the player with this uid, under the registry's lock; false for an
-    // unknown uid.
+    // unknown uid. `change` may ask the registry about other players.
     bool update(const std::string& uid, const std::function<void(ServerPlayer&)>& change);
+    bool known(const std::string& uid);
 
 private:
-    std::mutex mutex_;
+    std::recursive_mutex mutex_;
     std::map<std::string, ServerPlayer> players_;
     std::vector<ServerPlayer::Mail> welcomeMails_;
     // Random uids, so that a game holding a uid from an earlier server run does not

@@ -36,12 +36,6 @@ const EmailValue* mailAt(int index) {
     return index >= 0 && static_cast<size_t>(index) < mails.size() ? &mails[static_cast<size_t>(index)] : nullptr;
 }
 
-void setButton(eng::ui::Button* button, const char* picture, bool active) {
-    if (!button) return;
-    button->loadTextures(picture, picture, "");
-    button->setTouchEnabled(active);
-}
-
 }  // namespace
 
 E_Mail* E_Mail::create() { return eng::create<E_Mail>(); }
@@ -98,10 +92,10 @@ void E_Mail::updateBtnState() {
     const std::vector<EmailValue>& mails = UserData::getInstance()->emailList;
     if (!mails.empty()) {
         if (emptyLabel) emptyLabel->removeFromParent(true);
-        setButton(clear, kActivePicture, true);
+        setButtonLook(clear, kActivePicture, true);
         bool anyNew = false;
         for (const EmailValue& mail : mails) anyNew = anyNew || mail.isNew;
-        setButton(takeAll, anyNew ? kActivePicture : kGreyPicture, anyNew);
+        setButtonLook(takeAll, anyNew ? kActivePicture : kGreyPicture, anyNew);
         return;
     }
     if (!emptyLabel) {
@@ -111,8 +105,8 @@ void E_Mail::updateBtnState() {
         label->setPosition(origin.x + visible.width / 2, origin.y + visible.height / 2);
         rootNode->addChild(label, 1, kEmptyLabelTag);
     }
-    setButton(clear, kGreyPicture, false);
-    setButton(takeAll, kGreyPicture, false);
+    setButtonLook(clear, kGreyPicture, false);
+    setButtonLook(takeAll, kGreyPicture, false);
 }
 
 void E_Mail::RefreshUI(eng::Ref*) {

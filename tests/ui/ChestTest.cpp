@@ -1,0 +1,630 @@
+// The chest screen on the fixed clock: how slots are drawn, what a tap does with and without
+// keys, a whole opening over the local game server, failed requests and closing mid-opening,
+// the renewal, the countdown, the lock and the screen's opener.
+
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "RewardsFixture.h"
+#include "UI/getReward.h"
+#include "UI/openChestLayer.h"
+#include "engine/core/Layer.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/io/FileUtils.h"
+#include "engine/io/JsonText.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "server/SignedForm.h"
+#include "support/NotificationRecorder.h"
+
+namespace {
+
+using testsupport::NotificationRecorder;
+using Reply = eng::InProcessTransport::Reply;
+
+constexpr const char* kEmptySuccess = R"({"error_code":0,"data":{}})";
+
+struct Sent {
+    std::string path;
+    std::string json;
+
+    // A member of the request as text ("" when absent); ints in decimal.
+    std::string member(const char* name) const {
+        rapidjson::Document document;
+        if (!eng::JsonText::parse(json, document) || !document.IsObject() || !document.HasMember(name)) return "";
+        const rapidjson::Value& value = document[name];
+        if (value.IsString()) return value.GetString();
+        return nettest::toText(value);
+    }
+};
+
+class ChestTest : public uitest::RewardsFixture {
+protected:
+    void SetUp() override {
+        RewardsFixture::SetUp();
+        answerInProcess([this](const eng::HttpRequest& request) {
+            requestLog.add(request);
+            const std::string path = pathOf(request.url);
+            std::lock_guard lock(repliesMutex);
+            auto it = replies.find(path);
+            return it == replies.end() ? Reply{200, kEmptySuccess, ""} : it->second;
+        });
+        for (const char* name : {"PurchaseItem", "purchaseGoldkeyLayer", "purchasePowLayer"}) {
+            ScreenFactory::instance().registerScreen(name, [this, name](const ScreenArgs& args) -> eng::Node* {
+                made.push_back(std::string(name) + "(" + args.textAt(0) + ")");
+                eng::Layer* layer = eng::Layer::create();
+                layer->setName(name);
+                return layer;
+            });
+        }
+    }
+
+    static std::string pathOf(const std::string& url) {
+        const size_t api = url.find("api/");
+        return api == std::string::npos ? url : url.substr(api);
+    }
+    void answer(const std::string& path, Reply reply) {
+        std::lock_guard lock(repliesMutex);
+        replies[path] = std::move(reply);
+    }
+
+    // The requests handed over so far, their JSON decoded from the signed form.
+    std::vector<Sent> sent() {
+        eng::WorkerThreads::joinAll();
+        std::vector<Sent> out;
+        for (const nettest::RequestLog::Seen& seen : requestLog.seen()) {
+            const std::optional<SignedForm> form = SignedForm::parse(seen.body);
+            out.push_back({pathOf(seen.url), form && form->data ? *form->data : ""});
+        }
+        return out;
+    }
+    std::vector<std::string> sentPaths() {
+        std::vector<std::string> paths;
+        for (const Sent& request : sent()) paths.push_back(request.path);
+        return paths;
+    }
+    void forget() {
+        eng::WorkerThreads::joinAll();
+        requestLog.clear();
+    }
+
+    static void setSlots(const std::vector<int>& opened) {
+        user()->chestItemList.clear();
+        for (size_t i = 0; i < opened.size(); ++i) user()->chestItemList.push_back({static_cast<int>(i) + 1, opened[i]});
+    }
+    static void setItem(const char* id, int count) {
+        std::erase_if(user()->itemDetailList, [id](const ItemDetail& item) { return item.itemId == id; });
+        ItemDetail item;
+        item.itemId = id;
+        item.m_Num = count;
+        user()->itemDetailList.push_back(item);
+    }
+
+    // A screen on the scene, given this list, its opening animation over.
+    openChestLayer* openWith(const std::vector<int>& opened, int refresh = 3600) {
+        setSlots(opened);
+        user()->chestRefreshTime = refresh;
+        layer = openChestLayer::create();
+        EXPECT_NE(layer, nullptr);
+        scene()->addChild(layer, 10);
+        eng::NotificationCenter::instance().post(Notify::ChestItemList);
+        step(20);
+        return layer;
+    }
+
+    eng::ui::Button* chestButton(int slot) const {
+        return widget<eng::ui::Button>(layer->chestPanel, "btn_BX" + std::to_string(slot));
+    }
+    bool shown(const std::string& name) const { return widget(layer->chestPanel, name)->isVisible(); }
+    std::vector<bool> enabledButtons() const {
+        std::vector<bool> out;
+        for (int i = 0; i < openChestLayer::kSlots; ++i) out.push_back(chestButton(i)->isEnabled());
+        return out;
+    }
+    static std::vector<bool> all(bool value) { return std::vector<bool>(openChestLayer::kSlots, value); }
+    void tapChest(int slot) { chestButton(slot)->performClick(); }
+
+    // The screen on the running scene, if any.
+    openChestLayer* shownScreen() const {
+        for (eng::Node* child : scene()->getChildren()) {
+            if (auto* screen = dynamic_cast<openChestLayer*>(child)) return screen;
+        }
+        return nullptr;
+    }
+    ::getReward* popup() const {
+        for (eng::Node* child : layer->getChildren()) {
+            if (auto* found = dynamic_cast<::getReward*>(child)) return found;
+        }
+        return nullptr;
+    }
+
+    // Real requests to the local game server in place of the in-process answers.
+    void useLocalServer() {
+        eng::HttpClient::reset();
+        startServer();
+    }
+    // The list from the local server opens the screen; its two key reports are answered.
+    void openFromServer() {
+        NotificationRecorder reports({Notify::QianDaoAndBaoXiang});
+        call([] { requests()->send_ChestItemList(); });
+        layer = shownScreen();
+        ASSERT_NE(layer, nullptr);
+        ASSERT_TRUE(waitFor([&] { return reports.count(Notify::QianDaoAndBaoXiang) == 2; }));
+        step(20);
+    }
+    void closeScreen() {
+        layer->removeFromParent(true);
+        step();
+    }
+
+    openChestLayer* layer = nullptr;
+    nettest::RequestLog requestLog;
+    std::mutex repliesMutex;
+    std::map<std::string, Reply> replies;
+    std::vector<std::string> made;
+};
+
+const std::vector<int> kAllClosed(9, 0);
+const std::vector<int> kOuterOpened{1, 1, 1, 1, 0, 1, 1, 1, 1};
+
+TEST_F(ChestTest, SlotsAreDrawnFromTheList) {
+    struct Case {
+        const char* name;
+        std::vector<int> opened;
+        int slot;
+        bool buttonShown, openedShown, closedShown;
+    };
+    const std::vector<Case> cases{
+        {"silver closed", kAllClosed, 0, true, false, true},
+        {"silver opened", {1, 0, 0, 0, 0, 0, 0, 0, 0}, 0, false, true, false},
+        {"gold closed", kAllClosed, 7, true, false, true},
+        {"gold opened (any non-zero value)", {0, 0, 0, 0, 0, 0, 0, 2, 0}, 7, false, true, false},
+        {"centre locked", {1, 1, 1, 1, 0, 1, 1, 1, 0}, 4, false, false, true},
+        {"centre unlocked", kOuterOpened, 4, true, false, true},
+        {"centre opened", {1, 1, 1, 1, 1, 1, 1, 1, 1}, 4, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openWith(c.opened);
+        const std::string k = std::to_string(c.slot);
+        EXPECT_EQ(chestButton(c.slot)->isVisible(), c.buttonShown);
+        EXPECT_EQ(shown("Image_BXW0_" + k), c.openedShown);
+        EXPECT_EQ(shown("Image_BXW" + k), c.closedShown);
+        if (c.slot == openChestLayer::kCentre) {
+            const bool unlocked = std::string(c.name) == "centre unlocked";
+            EXPECT_EQ(layer->centreLock->isVisible(), std::string(c.name) == "centre locked");
+            EXPECT_EQ(chestButton(4)->isEnabled(), unlocked);
+        }
+        closeScreen();
+        EXPECT_TRUE(user()->chestItemList.empty());
+    }
+}
+
+TEST_F(ChestTest, ASlotMissingFromTheListIsDrawnClosedAndStaysDisabled) {
+    openWith({1, 0, 0, 0, 0, 0, 0});  // slots 8 and 9 missing
+    for (int slot : {7, 8}) {
+        SCOPED_TRACE(slot);
+        EXPECT_TRUE(chestButton(slot)->isVisible());
+        EXPECT_FALSE(chestButton(slot)->isEnabled());
+        EXPECT_TRUE(shown("Image_BXW" + std::to_string(slot)));
+    }
+    layer->updateChest();
+    layer->setBtnState(true);
+    EXPECT_FALSE(chestButton(8)->isEnabled());
+    EXPECT_TRUE(chestButton(6)->isEnabled());
+    EXPECT_FALSE(layer->getChestItemState());
+    EXPECT_TRUE(logged("slot 9 is not listed"));
+}
+
+TEST_F(ChestTest, TapsWithoutAKeyOfferTheDialogAndGiveTheButtonsBack) {
+    struct Case {
+        const char* name;
+        int slot;
+        int keys;  // -1: no inventory entry
+    };
+    const std::vector<Case> cases{
+        {"silver, no entry", 0, -1}, {"silver, count 0", 5, 0}, {"silver, count 1", 5, 1},
+        {"gold, no entry", 6, -1},   {"gold, count 0", 8, 0},   {"gold, count 1", 8, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool silver = c.slot != 6 && c.slot != 8;
+        const char* key = silver ? "item_16" : "item_17";
+        std::erase_if(user()->itemDetailList, [](const ItemDetail&) { return true; });
+        if (c.keys >= 0) setItem(key, c.keys);
+        openWith(kAllClosed);
+        forget();
+        made.clear();
+        tapChest(c.slot);
+        if (c.keys < 1) {
+            EXPECT_EQ(takeTips(), silver ? std::vector<std::string>{"您的银钥匙不足"} : std::vector<std::string>{});
+            EXPECT_EQ(made, std::vector<std::string>{silver ? "PurchaseItem(item_16)" : "purchaseGoldkeyLayer()"});
+            EXPECT_EQ(enabledButtons(), all(true));
+            EXPECT_TRUE(sent().empty());
+            EXPECT_EQ(layer->opening, openChestLayer::Opening::None);
+        } else {
+            const std::vector<Sent> requests = sent();
+            ASSERT_EQ(requests.size(), 1u);
+            EXPECT_EQ(requests[0].path, "api/box/open_box");
+            EXPECT_EQ(requests[0].member("box_id"), std::to_string(c.slot + 1));
+            EXPECT_EQ(itemCount(key), 1);  // taken with the answer, not now
+            EXPECT_EQ(enabledButtons(), all(false));
+            EXPECT_EQ(layer->currentChest, c.slot);
+        }
+        closeScreen();
+    }
+    // The dialogs not built: the buttons still come back.
+    ScreenFactory::reset();
+    std::erase_if(user()->itemDetailList, [](const ItemDetail&) { return true; });
+    openWith(kAllClosed);
+    tapChest(6);
+    EXPECT_EQ(enabledButtons(), all(true));
+    EXPECT_TRUE(logged("screen not built yet: purchaseGoldkeyLayer"));
+}
+
+TEST_F(ChestTest, OpeningTheScreenReportsTheKeysTwice) {
+    setItem("item_17", 2);
+    openWith(kAllClosed);
+    std::vector<Sent> requests = sent();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const Sent& request : requests) {
+        EXPECT_EQ(request.path, "api/charactor/refresh");
+        EXPECT_EQ(request.member("boxkeys"), R"({"goldkey_num":2,"silverkey_num":0})");
+    }
+    closeScreen();
+
+    // Without keys: the glow goes, twice, and nothing is sent.
+    std::erase_if(user()->itemDetailList, [](const ItemDetail&) { return true; });
+    forget();
+    user()->canOpenBox = true;
+    NotificationRecorder posts({Notify::QianDaoAndBaoXiang});
+    openWith(kAllClosed);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_FALSE(user()->canOpenBox);
+    ASSERT_EQ(posts.count(Notify::QianDaoAndBaoXiang), 2u);
+    EXPECT_EQ(posts.posts()[0].text, std::optional<std::string>("baoxiang"));
+}
+
+TEST_F(ChestTest, AWholeOpeningOverTheLocalServer) {
+    useLocalServer();
+    user()->updateItemDetailList("item_16", 1, true);
+    int itemSaves = 0;
+    int commonSaves = 0;
+    UserData::Hooks& hooks = UserData::hooks();
+    hooks.saveItemDetail = [&itemSaves, save = hooks.saveItemDetail] {
+        ++itemSaves;
+        save();
+    };
+    hooks.saveCommonInfo = [&commonSaves, save = hooks.saveCommonInfo] {
+        ++commonSaves;
+        save();
+    };
+    openFromServer();
+    EXPECT_EQ(layer->getLocalZOrder(), 10);
+    const int gold = user()->goldNum;
+
+    NotificationRecorder posts({Notify::OpenchestItem, Notify::ChestItemBack});
+    clickWidget("btn_BX0");
+    ASSERT_TRUE(waitFor([&] { return posts.count(Notify::OpenchestItem) == 1; }));
+    // Box 1 holds 100 gold: granted with the answer, the key taken, one save of each kind.
+    EXPECT_EQ(user()->goldNum, gold + 100);
+    EXPECT_EQ(itemCount("item_16"), 0);
+    EXPECT_EQ(itemSaves, 1);
+    EXPECT_EQ(commonSaves, 1);
+    EXPECT_EQ(playedEffects().back(), "kaibaoxiang.MP3");
+    ASSERT_EQ(effectsUnder(layer, "yinyaoshi").size(), 1u);
+
+    // The key flies for 0.5 s; then the popup and the opening effect.
+    step(29);
+    EXPECT_EQ(popup(), nullptr);
+    step();
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(popup()->getLocalZOrder(), openChestLayer::kPopupZ);
+    EXPECT_EQ(effectsUnder(layer, "yinbaoxiangdakai").size(), 1u);
+    EXPECT_FALSE(chestButton(0)->isVisible());
+    EXPECT_TRUE(shown("Image_BXW0_0"));
+    // The opening effect (1 s) and the key go 0.02 s after it ends.
+    step(62);
+    EXPECT_TRUE(effectsUnder(layer, "yinyaoshi").empty());
+    EXPECT_TRUE(effectsUnder(layer, "yinbaoxiangdakai").empty());
+
+    ASSERT_TRUE(runUntil([&] { return posts.count(Notify::ChestItemBack) == 1; }, 300));
+    EXPECT_EQ(enabledButtons(), all(false));
+    step(8);
+    EXPECT_EQ(enabledButtons(), all(false));
+    step();
+    std::vector<bool> back = all(true);
+    EXPECT_EQ(enabledButtons(), back);
+    EXPECT_TRUE(tips().empty());
+
+    // What was granted is what the next start reads.
+    restart();
+    EXPECT_EQ(user()->goldNum, gold + 100);
+    EXPECT_EQ(itemCount("item_16"), 0);
+}
+
+TEST_F(ChestTest, TheCentreEndsTheSetAndAsksForTheListAgain) {
+    answer("api/box/open_box", Reply{200, R"({"error_code":0,"data":{"diamond":10}})", ""});
+    openWith(kOuterOpened);
+    const int diamonds = user()->diamondNum;
+    ASSERT_TRUE(chestButton(4)->isEnabled());
+    forget();
+    NotificationRecorder posts({Notify::ChestItemBack});
+    tapChest(4);
+    handedOver();
+    ASSERT_TRUE(runUntil([&] { return popup() != nullptr; }, 10));
+    EXPECT_EQ(user()->diamondNum, diamonds + 10);
+    EXPECT_EQ(effectsUnder(layer, "heiyaoshidakai").size(), 1u);
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{"api/box/open_box"});
+    ASSERT_TRUE(runUntil([&] { return posts.count(Notify::ChestItemBack) == 1; }, 300));
+    EXPECT_EQ(sentPaths(), (std::vector<std::string>{"api/box/open_box", "api/box/info"}));
+    step(8);
+    EXPECT_TRUE(tips().empty());
+    step();
+    EXPECT_EQ(takeTips(), std::vector<std::string>{"宝箱已全部打开,宝库重置!"});
+    EXPECT_TRUE(chestButton(0)->isEnabled());
+}
+
+TEST_F(ChestTest, ContentsOrAPopupCloseWithNoOpeningPendingAreIgnored) {
+    openWith(kAllClosed);
+    const std::vector<bool> before = enabledButtons();
+    EXPECT_EQ(layer->currentChest, -1);
+    user()->openChestItemList = {{"gold", 100}};
+    const int gold = user()->goldNum;
+    eng::NotificationCenter::instance().post(Notify::OpenchestItem);
+    eng::NotificationCenter::instance().post(Notify::ChestItemBack);
+    step(20);
+    EXPECT_EQ(user()->goldNum, gold);
+    EXPECT_EQ(popup(), nullptr);
+    EXPECT_EQ(enabledButtons(), before);
+}
+
+TEST_F(ChestTest, UnknownRewardsAreNotGrantedAndMissingEffectsDoNotStallTheOpening) {
+    answer("api/box/open_box",
+           Reply{200, R"({"error_code":0,"data":{"gold":5,"item":[["item_19",1],["item_3",2]]}})", ""});
+    setItem("item_16", 3);
+    openWith(kAllClosed);
+    const int gold = user()->goldNum;
+    // No skeleton can be made: no key flies, the popup comes with the answer.
+    eng::FileUtils::instance().setSearchPaths({"nowhere"});
+    assetsMayBeMissing = true;
+    NotificationRecorder posts({Notify::ChestItemBack});
+    tapChest(1);
+    handedOver();
+    step();
+    ASSERT_NE(popup(), nullptr);
+    EXPECT_EQ(user()->goldNum, gold + 5);
+    EXPECT_EQ(itemCount("item_3"), 2);
+    EXPECT_EQ(user()->getItemDetailByName("item_19"), nullptr);
+    EXPECT_TRUE(logged("\"item_19\" is not a chest reward"));
+    EXPECT_EQ(itemCount("item_16"), 2);
+    ASSERT_TRUE(runUntil([&] { return posts.count(Notify::ChestItemBack) == 1; }, 300));
+    step(9);
+    EXPECT_EQ(enabledButtons(), all(true));
+}
+
+TEST_F(ChestTest, AnOpenAnsweredWithoutContentsGivesTheSlotBack) {
+    answer("api/box/open_box", Reply{200, R"({"error_code":0,"data":[]})", ""});
+    setItem("item_16", 1);
+    openWith(kAllClosed);
+    tapChest(3);
+    EXPECT_EQ(layer->chestSlots[3].opened, 1);
+    handedOver();
+    step();
+    EXPECT_EQ(layer->chestSlots[3].opened, 0);
+    EXPECT_EQ(layer->opening, openChestLayer::Opening::None);
+    EXPECT_EQ(enabledButtons(), all(true));
+    EXPECT_EQ(itemCount("item_16"), 1);
+    EXPECT_EQ(popup(), nullptr);
+}
+
+TEST_F(ChestTest, ServerFaultsOnAnOpenAndAPaidRenewalLoseNothing) {
+    useLocalServer();
+    const struct {
+        const char* name;
+        Fault fault;
+    } faults[] = {{"HTTP 500", Fault::Fail}, {"wrong signature", Fault::WrongSignature}};
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        setItem("item_16", 1);
+        setItem("item_18", 1);
+        openFromServer();
+        NotificationRecorder failures({Notify::requestFailed});
+
+        servers.back()->setFault(f.fault, 1);
+        clickWidget("btn_BX2");
+        ASSERT_TRUE(waitFor([&] { return failures.posts().size() == 1; }));
+        EXPECT_EQ(failures.posts()[0].number, std::optional<int>(IF_openChest));
+        EXPECT_EQ(layer->chestSlots[2].opened, 0);
+        EXPECT_EQ(layer->currentChest, -1);
+        EXPECT_EQ(enabledButtons(), all(true));
+        EXPECT_EQ(itemCount("item_16"), 1);
+        takeTips();
+
+        // A paid renewal while the countdown runs: the scroll stays.
+        layer->chestSlots[0].opened = 1;
+        servers.back()->setFault(f.fault, 1);
+        forget();
+        clickWidget("btn_SX");
+        clickWidget("btn_SX");  // waits: no second request
+        ASSERT_TRUE(waitFor([&] { return failures.posts().size() == 2; }));
+        EXPECT_EQ(failures.posts()[1].number, std::optional<int>(IF_RefreshChestItemList));
+        EXPECT_EQ(itemCount("item_18"), 1);
+        EXPECT_FALSE(layer->paidRefreshPending);
+        takeTips();
+        closeScreen();
+    }
+}
+
+TEST_F(ChestTest, ClosingWhileAnOpeningWaitsGrantsItThenCloses) {
+    setItem("item_17", 1);
+    answer("api/box/open_box", Reply{200, R"({"error_code":0,"data":{"gold":700}})", ""});
+    answerInProcess(
+        [this](const eng::HttpRequest& request) {
+            requestLog.add(request);
+            std::lock_guard lock(repliesMutex);
+            auto it = replies.find(pathOf(request.url));
+            return it == replies.end() ? Reply{200, kEmptySuccess, ""} : it->second;
+        },
+        30);
+    openWith(kAllClosed);
+    step(40);  // the key reports answered
+    const int gold = user()->goldNum;
+    tapChest(6);
+    handedOver();
+    clickWidget("btn_FH");
+    step(5);
+    EXPECT_EQ(shownScreen(), layer);
+    EXPECT_TRUE(layer->closeRequested);
+    EXPECT_EQ(enabledButtons(), all(false));
+    step(30);
+    EXPECT_EQ(user()->goldNum, gold + 700);
+    EXPECT_EQ(itemCount("item_17"), 0);
+    step(13);
+    EXPECT_EQ(shownScreen(), nullptr);
+    EXPECT_TRUE(user()->chestItemList.empty());
+}
+
+TEST_F(ChestTest, TheRenewalButtonDecides) {
+    struct Case {
+        const char* name;
+        std::vector<int> opened;
+        int countdown;
+        int scrolls;  // -1: no entry
+        std::vector<std::string> sent;
+        std::vector<std::string> tips;
+    };
+    const std::vector<Case> cases{
+        {"nothing opened", kAllClosed, 0, 1, {}, {"你还未开启任何宝箱"}},
+        {"nothing opened (2 counts as not 1)", {2, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 1, {}, {"你还未开启任何宝箱"}},
+        {"countdown over: free", {1, 0, 0, 0, 0, 0, 0, 0, 0}, 0, -1, {"api/box/refresh_boxes"}, {}},
+        {"countdown runs, a scroll", {1, 0, 0, 0, 0, 0, 0, 0, 0}, 100, 1, {"api/box/refresh_boxes"}, {}},
+        {"countdown runs, no scroll", {1, 0, 0, 0, 0, 0, 0, 0, 0}, 100, -1, {},
+         {"刷新冷却时间未到,您可购买宝库重置卷轴立即刷新宝箱"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::erase_if(user()->itemDetailList, [](const ItemDetail&) { return true; });
+        if (c.scrolls >= 0) setItem("item_18", c.scrolls);
+        openWith(c.opened, c.countdown);
+        forget();
+        clickWidget("btn_SX");
+        EXPECT_EQ(sentPaths(), c.sent);
+        EXPECT_EQ(takeTips(), c.tips);
+        // Nothing is taken before the renewed list arrives.
+        EXPECT_EQ(itemCount("item_18"), std::max(c.scrolls, 0));
+        closeScreen();
+    }
+}
+
+TEST_F(ChestTest, APaidRenewalTakesTheScrollWhenTheListArrives) {
+    answer("api/box/refresh_boxes",
+           Reply{200, R"({"error_code":0,"data":{"refresh_time_remain":3600,"boxes":{"1":0,"2":0,"3":0,"4":0,)"
+                      R"("5":0,"6":0,"7":0,"8":0,"9":0}}})",
+                 ""});
+    setItem("item_18", 1);
+    openWith({1, 0, 0, 0, 0, 0, 0, 0, 0}, 100);
+    int itemSaves = 0;
+    UserData::hooks().saveItemDetail = [&itemSaves, save = UserData::hooks().saveItemDetail] {
+        ++itemSaves;
+        save();
+    };
+    forget();
+    clickWidget("btn_SX");
+    clickWidget("btn_SX");
+    EXPECT_EQ(sentPaths(), std::vector<std::string>{"api/box/refresh_boxes"});
+    EXPECT_EQ(itemCount("item_18"), 1);
+    step();
+    // The list came while the countdown runs: the renewal effect and sound.
+    EXPECT_EQ(itemCount("item_18"), 0);
+    EXPECT_EQ(itemSaves, 1);
+    EXPECT_EQ(effectsUnder(layer, "baoxiangshuaxin").size(), 1u);
+    EXPECT_EQ(playedEffects().back(), "baoxiangshuaxin.MP3");
+    EXPECT_TRUE(chestButton(0)->isVisible());
+    step(33);
+    EXPECT_TRUE(effectsUnder(layer, "baoxiangshuaxin").empty());
+}
+
+TEST_F(ChestTest, TheCountdownShowsTicksAndStops) {
+    openWith(kAllClosed, 3725);
+    EXPECT_FALSE(layer->countdownText->isVisible());
+    step(40);  // the first tick, a second after the list
+    EXPECT_EQ(layer->countdownText->getString(), "01:02:04");
+    EXPECT_TRUE(layer->countdownText->isVisible());
+    EXPECT_TRUE(layer->countdownLabel->isVisible());
+    closeScreen();
+
+    // 0 (and a negative time) stops at the first tick, never shown; the keys reported 0.5 s on.
+    for (int start : {0, -5}) {
+        SCOPED_TRACE(start);
+        setItem("item_16", 3);
+        openWith(kAllClosed, start);
+        forget();
+        step(40);
+        EXPECT_FALSE(layer->countdownRunning);
+        EXPECT_FALSE(layer->countdownText->isVisible());
+        EXPECT_EQ(layer->refreshCountdown, 0);
+        EXPECT_TRUE(sent().empty());
+        step(30);
+        const std::vector<Sent> requests = sent();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].member("boxkeys"), R"({"goldkey_num":0,"silverkey_num":3})");
+        closeScreen();
+    }
+    // Without keys only the flag goes.
+    std::erase_if(user()->itemDetailList, [](const ItemDetail&) { return true; });
+    openWith(kAllClosed, 0);
+    user()->canOpenBox = true;
+    forget();
+    step(80);
+    EXPECT_FALSE(user()->canOpenBox);
+    EXPECT_TRUE(sent().empty());
+    EXPECT_EQ(openChestLayer::countdownString(59), "00:00:59");
+}
+
+TEST_F(ChestTest, TheLockTipComparesTheTouchInTheLocksOwnSpace) {
+    openWith({1, 0, 0, 0, 0, 0, 0, 0, 0});
+    // Moved, so that the lock's parent space is not the world's.
+    layer->chestRoot->setPosition(layer->chestRoot->getPosition() + eng::Vec2(0, 400));
+    eng::Node* lock = layer->centreLock;
+    const eng::Vec2 local = lock->getPosition();
+    const eng::Vec2 world = lock->getParent()->convertToWorldSpace(local);
+    tap(local);
+    EXPECT_TRUE(tips().empty());
+    tap(world);
+    EXPECT_EQ(takeTips(), std::vector<std::string>{"您需要先打开其他颜色的宝箱"});
+    // Not while an opening runs.
+    layer->setBtnState(false);
+    tap(world);
+    EXPECT_TRUE(tips().empty());
+}
+
+TEST_F(ChestTest, TheListOpensOneScreenWhateverItHolds) {
+    const std::string list =
+        R"({"error_code":0,"data":{"refresh_time_remain":10,"boxes":{"1":0,"2":0,"3":0,"4":0,"5":0,"6":0,"7":0,"8":0,"9":0}}})";
+    requests()->PareJson(list, IF_ChestItemList);
+    requests()->PareJson(list, IF_ChestItemList);
+    int screens = 0;
+    for (eng::Node* child : scene()->getChildren()) screens += child->getName() == RequestData::kChestScreen;
+    EXPECT_EQ(screens, 1);
+    EXPECT_EQ(shownScreen()->getLocalZOrder(), 10);
+
+    // A screen that could not be made leaves the list filled: the next list still opens one.
+    shownScreen()->removeFromParent(true);
+    ScreenFactory::instance().registerScreen(RequestData::kChestScreen, [](const ScreenArgs&) -> eng::Node* { return nullptr; });
+    requests()->PareJson(list, IF_ChestItemList);
+    EXPECT_FALSE(user()->chestItemList.empty());
+    ScreenFactory::instance().registerScreen(RequestData::kChestScreen,
+                                             [](const ScreenArgs&) -> eng::Node* { return openChestLayer::create(); });
+    requests()->PareJson(list, IF_ChestItemList);
+    ASSERT_NE(shownScreen(), nullptr);
+    EXPECT_EQ(shownScreen()->chestSlots.size(), 9u);
+}
+
+}  // namespace
