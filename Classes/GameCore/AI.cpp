@@ -16,9 +16,7 @@ constexpr twoInt kSwapSteps[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
 
 twoInt operator+(twoInt a, twoInt b) { return {a.row + b.row, a.col + b.col}; }
 
-bool isColour(const SushiSprite* piece) {
-    return piece->getImgIndex() >= pieceColour0 && piece->getImgIndex() <= pieceColour5;
-}
+bool isColourCode(int imgIndex) { return imgIndex >= pieceColour0 && imgIndex <= pieceColour5; }
 
 }  // namespace
 
@@ -40,9 +38,26 @@ SushiSprite* AI::getTargetSP(twoInt cell) const {
     return board->pieces[static_cast<size_t>(cellIndex(cell))];
 }
 
+namespace {
+
+std::optional<PieceForm> shownForm(const std::array<int, kBoardCells>* shown, twoInt cell) {
+    if (!shown) return std::nullopt;
+    const int code = (*shown)[static_cast<size_t>(cellIndex(cell))];
+    return code >= 0 ? pieceFormOfCode(code) : std::nullopt;
+}
+
+}  // namespace
+
 int AI::codeAt(twoInt cell) const {
     const SushiSprite* piece = getTargetSP(cell);
-    return piece ? piece->getImgIndex() : -1;
+    if (!piece) return -1;
+    const std::optional<PieceForm> form = shownForm(shown, cell);
+    return form ? form->imgIndex : piece->getImgIndex();
+}
+
+DisplayMode AI::modeAt(twoInt cell) const {
+    const std::optional<PieceForm> form = shownForm(shown, cell);
+    return form ? form->mode : getTargetSP(cell)->getDisplayMode();
 }
 
 bool AI::isLocked(twoInt cell) const { return MagicSSData::judgeZAOnSS(*board, cell.row, cell.col); }
@@ -59,10 +74,10 @@ bool AI::canSwap(twoInt moving, twoInt other, bool runMove) const {
     const SushiSprite* b = getTargetSP(other);
     if (!a || !b || isLocked(moving) || isLocked(other)) return false;
     if (MagicSSData::judgeMidObcOfTwoSS(*board, a, b)) return false;
-    if (a->getDisplayMode() > displayColourBomb) return false;
+    if (modeAt(moving) > displayColourBomb) return false;
     // A coin, pea or egg may give way to a piece that completes a run; a special swap or a
     // colour bomb needs a partner it combines with.
-    return b->getDisplayMode() <= displayColourBomb || (runMove && isColour(a));
+    return modeAt(other) <= displayColourBomb || (runMove && isColourCode(codeAt(moving)));
 }
 
 void AI::ReleaseALLSelectWay() { ways.clear(); }
@@ -72,14 +87,16 @@ void AI::createSelectWay(twoInt moving, twoInt other, int score) {
     ways.push_back({moving, other, score});
 }
 
-void AI::createTwoConnectArray(const BoardGrids& grids) {
+void AI::createTwoConnectArray(const BoardGrids& grids, const std::array<int, kBoardCells>* shownCodes) {
     board = &grids;
+    shown = shownCodes;
     ReleaseALLSelectWay();
     createSpecialSwaps();
     createPairs(true);
     createPairs(false);
     CheckALLSelectWay();
     board = nullptr;
+    shown = nullptr;
 }
 
 void AI::createSpecialSwaps() {
@@ -87,7 +104,7 @@ void AI::createSpecialSwaps() {
         const twoInt cell = cellOfIndex(k);
         const SushiSprite* piece = getTargetSP(cell);
         if (!piece || isLocked(cell)) continue;
-        const DisplayMode mode = piece->getDisplayMode();
+        const DisplayMode mode = modeAt(cell);
         const bool lineOrArea = mode >= displayRowLine && mode <= displayArea;
         if (!lineOrArea && mode != displayColourBomb) continue;
         for (const twoInt step : kSwapSteps) {
@@ -95,7 +112,7 @@ void AI::createSpecialSwaps() {
             const SushiSprite* other = getTargetSP(next);
             if (!other || isLocked(next) || MagicSSData::judgeMidObcOfTwoSS(*board, piece, other)) continue;
             // A line or area special combines with another special or a bomb; a bomb with anything.
-            if (lineOrArea && other->getDisplayMode() <= displayNormal) continue;
+            if (lineOrArea && modeAt(next) <= displayNormal) continue;
             createSelectWay(cell, next, kSpecialSwapScore);
         }
     }
@@ -105,9 +122,8 @@ void AI::createPairs(bool isRowPair) {
     const twoInt along = isRowPair ? twoInt{0, 1} : twoInt{1, 0};
     for (int k = 0; k < kBoardCells; ++k) {
         const twoInt cell = cellOfIndex(k);
-        const SushiSprite* piece = getTargetSP(cell);
-        if (!piece) continue;
-        const int code = piece->getImgIndex();
+        if (!getTargetSP(cell)) continue;
+        const int code = codeAt(cell);
         // Only the row scan passes over the pieces without a colour.
         if (isRowPair && code >= pieceColourBomb && code <= pieceEgg) continue;
         const twoInt next = cell + along;

@@ -13,9 +13,11 @@
 // mover, so it never hides another that could move; and a coin, pea or egg in the target
 // cell gives way to the piece that completes the run there. Main thread only.
 
+#include <array>
 #include <optional>
 #include <vector>
 
+#include "GameCore/BoardCodes.h"
 #include "GameCore/BoardGrids.h"
 #include "GameCore/SelectP.h"
 #include "GameCore/SelectWay.h"
@@ -24,8 +26,10 @@ class AI {
 public:
     static AI* getInstance();
 
-    // Rebuilds the moves of the board.
-    void createTwoConnectArray(const BoardGrids& board);
+    // Rebuilds the moves of the board. `shown`, when given, holds a piece code per cell that
+    // the piece there is judged as (-1: as it is), so an arrangement is judged before it is
+    // applied; the pieces' own codes are never changed.
+    void createTwoConnectArray(const BoardGrids& board, const std::array<int, kBoardCells>* shown = nullptr);
     // The moves of the last rebuild, in the order found.
     const std::vector<SelectWay>& getWays() const { return ways; }
     // The highest-scoring move, the first found among equal scores; none without moves.
@@ -63,6 +67,8 @@ private:
     bool isLocked(twoInt cell) const;
     // The code of the piece at a cell; -1 off the board or without a piece.
     int codeAt(twoInt cell) const;
+    // The display mode the piece at a cell is judged with.
+    DisplayMode modeAt(twoInt cell) const;
 
     static bool ISOutTable(twoInt cell);
     static bool ISNear(twoInt a, twoInt b);
@@ -70,4 +76,5 @@ private:
 
     std::vector<SelectWay> ways;
     const BoardGrids* board = nullptr;  // set during a rebuild only
+    const std::array<int, kBoardCells>* shown = nullptr;
 };

@@ -179,6 +179,7 @@ void PlayLayer::registerObservers() {
 #endif
     centre.addObserver(this, Notify::cmd_playconditionshow, &PlayLayer::conditionShow);
     centre.addObserver(this, Notify::washBoard, &PlayLayer::washAllPan);
+    centre.addObserver(this, Notify::cmd_battleover, &PlayLayer::battleOverStop);
 }
 
 void PlayLayer::registerListeners() {
@@ -507,6 +508,7 @@ void PlayLayer::conditionShow(eng::Ref*) {
 }
 
 void PlayLayer::enablePlay() {
+    if (battleOver) return;
     touchAllowed = true;
     scheduleUpdate();
 }

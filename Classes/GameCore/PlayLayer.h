@@ -23,7 +23,9 @@
 #include "GameCore/BoardGeometry.h"
 #include "GameCore/BoardGrids.h"
 #include "engine/core/Layer.h"
+#include "GameCore/SelectWay.h"
 #include "GameCore/SushiSprite.h"
+#include "GameCore/WashPlanner.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TextObject.h"
 #include "engine/core/Types.h"
@@ -36,7 +38,6 @@ class Scene;
 class Touch;
 }  // namespace eng
 
-struct SelectWay;
 class DownObstacle;
 class UpObstacle;
 struct levelConfigureItem;
@@ -111,16 +112,28 @@ public:
     void uObcScoreShow(UpObstacle* obstacle);
 
     // ---- round phases ----
+    // The round's phase machine: runs from roundPhase, falling through the phases that
+    // have no work, and stops at the first one that continues later.
     void overRoundNextShow();
+    // The combo text of n = comboCount - 3; n above 4 shows the text of 4.
+    void comboEffect(int n);
     void endGameStepShow();
     void stopPlayTimerForExplort(eng::Ref* object);
     void endGameSuccess(eng::Ref* sender);
+    // The observer of "cmd_battleover": the board stops for good.
+    void battleOverStop(eng::Ref* sender);
 
     // ---- hazards ----
+    // A piece that stays out of hazards: a cross, coin, pea or egg.
+    static bool isNotSSNornal(const SushiSprite* piece);
+    void duyeChangeSS();
+    void maoqiuRunNing();
     void judgeWanDouDead(SushiSprite* piece);
     bool judgeZAOnSS(const SushiSprite* piece) const;
     void judgeCoinDead();
     void maoqiu1Dead();
+    // The cells a venom or fur ball at (row, col) may enter, below, above, left, right.
+    std::vector<twoInt> freeNeighbours(int row, int col) const;
 
     // ---- refill ----
     // One fill of the empty cells; `refill` also sets swapIsVertical.
@@ -149,9 +162,24 @@ public:
 
     // ---- hint, no-move check and reshuffle ----
     void tipScheduleControl();
+    void tipLogic(float seconds);
     void tipStopLogic();
+    // True when it started a reshuffle.
     bool checkTableISOverLink();
+    // One reshuffle that continues the round's phases 2.0 s later.
+    void WashingUpAllSushiSprite(eng::Ref* sender);
+    // The observer of "washBoard": held until the board waits for a move.
     void washAllPan(eng::Ref* sender);
+    // Breaks the runs of the wash tables; false when a bound stopped it.
+    bool refeshTable();
+    bool PlayswapRan(int cell);
+    bool IntervalJudgement();
+    bool LineJudgement();
+    void SearchPath(int row, int col, int code);
+    bool CheckPath(int row, int col, int direction, int code);
+    static int SumOfSquare(twoInt a, twoInt b, twoInt c);
+    bool ropeJudgement(twoInt a, twoInt b, twoInt c);
+    void SushiSpriteMoveAction();
 
     // ---- items and skills ----
     // Applies each bought "item_15"; answers how many were applied.
@@ -241,19 +269,17 @@ public:
     bool phasesRunning = false;
 
     // ---- reshuffle and hint ----
-    bool pathFound = false;
-    std::array<int, kBoardCells> pathVisited{};
-    std::vector<twoInt> pathCells;
-    std::array<int, 8> searchDirRow{1, 1, 1, 0, -1, -1, -1, 0};
-    std::array<int, 8> searchDirCol{1, 0, -1, -1, -1, 0, 1, 1};
     bool hintTimerOn = false;
     float hintIdleSeconds = 0;
-    const SelectWay* hintMove = nullptr;
+    // Cells only: its pieces are read from the grid when it is shown.
+    std::optional<SelectWay> hintMove;
     std::vector<eng::Vec2> allSushiVec;
-    std::array<int, kBoardCells> washMoveTable{};
-    std::array<int, kBoardCells> washColorTable{};
-    std::array<int, kBoardCells> washCodeTable{};
-    std::array<int, kBoardCells> washWallTable{};
+    WashTables washTables;
+    WashTable& washMoveTable = washTables.move;
+    WashTable& washColorTable = washTables.color;
+    WashTable& washCodeTable = washTables.code;
+    WashTable& washWallTable = washTables.wall;
+    WashPath washPath;
 
     // ---- rounds, items and the bonus time ----
     int comboCount = 0;
@@ -265,6 +291,15 @@ public:
     bool bonusTime = false;
     bool bonusStepShown = false;
     int roundPhase = 0;
+    // "cmd_battleover" came: no callback, hint, touch, bonus step or round end after it.
+    bool battleOver = false;
+    // Item reshuffles posted while the board was not waiting for a move.
+    int washHeld = 0;
+    // The board at rest was asked for a move since it last changed.
+    bool restMoveChecked = false;
+
+    static constexpr int kComboTag = 777;
+    static constexpr int kBonusBannerZ = 1000;
 
 protected:
     PlayLayer() = default;
@@ -285,6 +320,15 @@ private:
 
     // The column's top cell holds an obstacle other than a pass gap, or the cell holds one.
     bool coveredForNewPieces(int row, int col) const;
+
+    void showBonusBanner();
+    // The reshuffle; `continuesRound` when it belongs to the no-move check.
+    void reshuffle(bool continuesRound);
+    void fillWashTables();
+    // The goal picture of a removed obstacle flies to the goal's slot.
+    void flyObstacleGoal(int code, eng::Vec2 from, int goalIndex);
+    // The board waits for a move at rest: the held item reshuffle and the no-move check.
+    void whileWaiting();
 
     bool noLevelLogged = false;
     bool badGoalLogged = false;

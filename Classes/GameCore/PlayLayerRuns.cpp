@@ -416,18 +416,19 @@ void clearOwnSlot(std::array<Element*, kBoardCells>& grid, Element* element) {
 
 }  // namespace
 
+void PlayLayer::flyObstacleGoal(int code, eng::Vec2 from, int goalIndex) {
+    FlyEffectManager::getInstance()->createImgFlyEffect(effectLayer, code, from, goalSlot(goalIndex, kObstacleIconY),
+                                                        kIconSeconds, kIconZ, "");
+}
+
 void PlayLayer::explodeUpObc(UpObstacle* obstacle) {
     boardBusy = true;
     const bool nest = obstacle->getDisplayMode() == upObstacleNest;
     const int code = removedUpObstacleGoal(obstacle->getDisplayMode(), obstacle->getImgIndex());
     const int i = judgeCondition(code);
     std::vector<eng::Action*> steps;
-    const eng::RefPtr<eng::Node> layer(effectLayer);
     if (i >= 0) {
-        steps.push_back(eng::Call::create([obstacle, layer, code, i] {
-            FlyEffectManager::getInstance()->createImgFlyEffect(layer.get(), code, obstacle->getPosition(),
-                                                                goalSlot(i, kObstacleIconY), kIconSeconds, kIconZ, "");
-        }));
+        steps.push_back(eng::Call::create([this, obstacle, code, i] { flyObstacleGoal(code, obstacle->getPosition(), i); }));
     }
     steps.push_back(eng::Delay::create(i >= 0 ? 0.1f : 0.3f));
     steps.push_back(eng::Call::create([this, obstacle, nest] {
@@ -441,14 +442,10 @@ void PlayLayer::explodeUpObc(UpObstacle* obstacle) {
 
 void PlayLayer::explodeDownObc(DownObstacle* ice) {
     boardBusy = true;
-    const eng::RefPtr<eng::Node> layer(effectLayer);
-    auto count = [this, ice, layer] {
+    auto count = [this, ice] {
         const int code = goalIce + ice->getImgIndex();
         const int i = judgeCondition(code);
-        if (i >= 0) {
-            FlyEffectManager::getInstance()->createImgFlyEffect(layer.get(), code, ice->getPosition(),
-                                                                goalSlot(i, kObstacleIconY), kIconSeconds, kIconZ, "");
-        }
+        if (i >= 0) flyObstacleGoal(code, ice->getPosition(), i);
     };
     ice->runAction(eng::Sequence::create({eng::Hide::create(), eng::Call::create(count), eng::Delay::create(0.1f),
                                           eng::Call::create([this, ice] {

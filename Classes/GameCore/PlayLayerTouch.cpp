@@ -172,6 +172,11 @@ void PlayLayer::swapSushi() {
 }
 
 void PlayLayer::update(float) {
+    if (battleOver) {
+        unscheduleUpdate();
+        touchAllowed = false;
+        return;
+    }
     bool stillMoving = false;
     if (boardBusy) {
         boardBusy = false;
@@ -198,6 +203,10 @@ void PlayLayer::update(float) {
     for (int k = 0; k < kBoardCells && atRest; ++k) {
         const auto i = static_cast<size_t>(k);
         if ((pieces[i] && !isAtRest(pieces[i])) || (upObstacles[i] && !isAtRest(upObstacles[i]))) atRest = false;
+    }
+    if (!boardBusy && !stillMoving && atRest && touchAllowed && roundSettled && !phasesRunning && !refillPending) {
+        whileWaiting();
+        return;
     }
     if (boardBusy || stillMoving || !atRest || !(touchAllowed || bonusTime) || roundSettled) return;
     roundSettled = true;

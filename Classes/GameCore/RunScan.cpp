@@ -48,13 +48,20 @@ size_t BoardRuns::length(int k, RunAxis axis) const {
     return reach.lower + reach.upper + 1u;
 }
 
-BoardRuns scanBoardRuns(const BoardGrids& grids) {
+int shownImgIndex(const SushiSprite* piece, int shownCode) {
+    if (shownCode >= 0) {
+        if (const std::optional<PieceForm> form = pieceFormOfCode(shownCode)) return form->imgIndex;
+    }
+    return piece->getImgIndex();
+}
+
+BoardRuns scanBoardRuns(const BoardGrids& grids, const std::array<int, kBoardCells>* shown) {
     // Whether a walk passes a cell does not depend on where the walk started.
     std::array<bool, kBoardCells> passable{};
     std::array<int, kBoardCells> img{};
     for (int k = 0; k < kBoardCells; ++k) {
         const SushiSprite* piece = grids.pieces[static_cast<size_t>(k)];
-        img[static_cast<size_t>(k)] = piece ? piece->getImgIndex() : pieceNone;
+        img[static_cast<size_t>(k)] = piece ? shownImgIndex(piece, shown ? (*shown)[static_cast<size_t>(k)] : -1) : pieceNone;
         passable[static_cast<size_t>(k)] = piece && !piece->getIgnoreCheck() &&
                                            !MagicSSData::judgeZACanSwap(grids, k / kBoardCols, k % kBoardCols);
     }
@@ -80,7 +87,7 @@ BoardRuns scanBoardRuns(const BoardGrids& grids) {
     }
     for (int k = 0; k < kBoardCells; ++k) {
         const auto i = static_cast<size_t>(k);
-        runs.inRuns[i] = belongsToRuns(grids.pieces[i]);
+        runs.inRuns[i] = grids.pieces[i] && (img[i] < pieceColourBomb || img[i] > pieceEgg);
         if (!runs.inRuns[i]) {
             runs.horizontal[i] = {};
             runs.vertical[i] = {};

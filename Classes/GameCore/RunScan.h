@@ -43,7 +43,12 @@ struct BoardRuns {
     size_t length(int k, RunAxis axis) const;
 };
 
-BoardRuns scanBoardRuns(const BoardGrids& grids);
+// `shown`, when given, holds a piece code per cell that stands for the piece's own there (-1:
+// the piece as it is): the reshuffle judges an arrangement before it applies it.
+BoardRuns scanBoardRuns(const BoardGrids& grids, const std::array<int, kBoardCells>* shown = nullptr);
+
+// The picture index a piece shows under a table code of `shown` (-1: its own).
+int shownImgIndex(const SushiSprite* piece, int shownCode);
 
 // The run list of a cell from a scan of the same grids: equal to runThrough of its piece.
 std::vector<SushiSprite*> runOfCell(const BoardGrids& grids, const BoardRuns& runs, int k, RunAxis axis);

@@ -16,12 +16,17 @@ namespace boardtest {
 
 using Rows = std::vector<std::string>;
 
-// Plain colours 0-4 without a run anywhere: colour (column + 2 row) mod 5.
+// Plain colours 0-4 without a run anywhere: colour (column + 2 row) mod 5, but for one move.
 inline Rows plainRows() {
     Rows rows;
     for (int row = kBoardRows - 1; row >= 0; --row) {
         std::string line;
-        for (int col = 0; col < kBoardCols; ++col) line += (col ? " " : "") + std::to_string((col + 2 * row) % 5);
+        for (int col = 0; col < kBoardCols; ++col) {
+            // One move in the top right corner, so the board needs no reshuffle: (7, 6)
+            // up into row 8 completes 3 3 3.
+            const bool planted = (row == 8 && col == 8) || (row == 7 && col == 6);
+            line += (col ? " " : "") + std::to_string(planted ? 3 : (col + 2 * row) % 5);
+        }
         rows.push_back(line);
     }
     return rows;

@@ -160,11 +160,12 @@ TEST_F(ChainCheckTest, PointsAreReportedAtTheNextCheckTimesTheComboCount) {
     EXPECT_EQ(posts.names(), (std::vector<std::string>{Notify::cmd_onecomboover, Notify::cmd_refushcondition,
                                                         Notify::testloadingBar}));
     EXPECT_EQ(posts.posts().back().text, "30");
-    EXPECT_EQ(layer->comboCount, 1);
     EXPECT_EQ(user()->pendingScore, 0);
 
-    // Points of a second pass in the same move count double.
+    // Points of a second pass in the same move count double. (The board rested in the
+    // frame of the report, and the round's end cleared the count: the move is set back.)
     posts.clear();
+    layer->comboCount = 1;
     layer->roundSettled = false;
     user()->pendingScore = 45;
     layer->checkAndRemoveChain();

@@ -70,6 +70,8 @@ TEST_F(PlayLayerTest, RandomCellsResolveInIndexOrderAfterTheDefaultPiecesDraw) {
     BattleTables tables;
     tables.pieces = filledRows(".");
     for (int col = 0; col < kBoardCols; ++col) tables.pieces = withCell(tables.pieces, 0, col, "-2");
+    // A move, (1, 1) down, so the start board needs no reshuffle.
+    tables.pieces = withCell(tables.pieces, 1, 1, "1");
     // The 81 default pieces draw first; then cell (0, 0) draws 1 of {0, 1}; every later
     // cell has one colour left, the other of its left neighbour's.
     std::vector<uint32_t> draws(kBoardCells, 0);

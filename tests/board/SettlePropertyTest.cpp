@@ -77,9 +77,11 @@ protected:
         if (open) clickWidget("btn_FH");
     }
 
+    // Waiting for the next move, or the battle is over (the goals met, the bonus played).
     bool settled() {
         step();
-        if (!runUntil([this] { return waiting() && !layer->refillPending; }, 3000)) return false;
+        if (!runUntil([this] { return (waiting() && !layer->refillPending) || layer->battleOver; }, 3000)) return false;
+        if (layer->battleOver) return true;
         stepSeconds(0.5);  // the idle frames' final snap
         return true;
     }
@@ -115,18 +117,21 @@ TEST_F(SettlePropertyTest, DemoLevelsSettleSoundlyUnderFinderMoves) {
             ASSERT_TRUE(settled()) << report();
             closeBossDescription();
             ASSERT_EQ(faults(), "") << "at the start; " << report();
-            for (int move = 0; move < kMovesPerBattle; ++move) {
+            for (int move = 0; move < kMovesPerBattle && !layer->battleOver; ++move) {
                 AI::getInstance()->createTwoConnectArray(layer->grids);
                 const std::optional<SelectWay> way = AI::getInstance()->createSelectWayOnce();
                 if (!way) break;
                 trace << " (" << way->cellA.row << "," << way->cellA.col << ")->(" << way->cellB.row << ","
                       << way->cellB.col << ")";
+                const size_t before = posts.count(Notify::step);
                 dragCells(way->cellA, way->cellB);
+                if (posts.count(Notify::step) > before) ++steps;  // the swap itself posts it
                 ASSERT_TRUE(settled()) << "the board never rested; " << report();
-                ASSERT_EQ(faults(), "") << report();
+                if (!layer->battleOver) {
+                    ASSERT_EQ(faults(), "") << report();
+                }
                 ++moves;
             }
-            steps += posts.count(Notify::step);
         }
     }
     // Every finder move was accepted as a swap.
