@@ -76,6 +76,9 @@ public:
 
     // ---- frame loop, touch and swap ----
     bool judgeCanTouchMove() const;
+    // The board waits for the player's move: callback scheduled, round settled, no phases,
+    // pieces at rest and touches allowed, no bonus time, no item waiting, battle not over.
+    bool waitsForMove() const;
     void swapSushi();
     // A piece that runs no action, asks for no special and is not marked for removal.
     static bool isAtRest(const SushiSprite* piece);
