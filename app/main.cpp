@@ -39,6 +39,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "player/BattlePlayer.h"
 
 namespace {
 
@@ -300,13 +301,27 @@ bool startBattle(int level) {
                      user->levelConItemList.size(), layouts);
         return false;
     }
-    user->curLevelConfig = config;
-    user->setcurLevel(level);
     LoadingSaveData::getInstance()->getBattleBeadItemJson(level);
-    eng::Director::instance().replaceScene(PlayLayer::createScene());
+    battleplayer::BattlePlayer player;
+    std::string error;
+    if (!player.start(level, error)) {
+        std::fprintf(stderr, "bulamo: %s\n", error.c_str());
+        return false;
+    }
     std::printf("battle: level %d, %s moves, goals %zu, spawn colours %zu\n", level, config->step.c_str(),
                 config->ConditionTable.size(), config->TypeTable.size());
-    return true;
+    // The best move each time the board waits, a line per round, then the end.
+    player.onRound = [n = 0](const battleplayer::RoundRecord& round) mutable {
+        std::printf("round %d: frame %lld, score %d, moves left %d, board %016llx\n", ++n,
+                    static_cast<long long>(round.frame), round.score, round.movesLeft,
+                    static_cast<unsigned long long>(round.digest));
+    };
+    const battleplayer::BattleResult result = player.play(battleplayer::Strategy::best);
+    if (!result.error.empty()) std::fprintf(stderr, "bulamo: battle: %s\n", result.error.c_str());
+    std::printf("battle over: %s after %d moves, frame %lld\n",
+                result.won() ? "won" : (result.endScreen.empty() ? "unfinished" : "lost"), result.movesMade,
+                static_cast<long long>(result.endFrame));
+    return result.error.empty();
 }
 
 // The board of the battle on screen, if one is.

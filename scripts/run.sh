@@ -4,7 +4,8 @@
 # headless against it: it plays from the loading screen (which loads the saved state and
 # logs in) through the start button to the main menu's map, prints what the login installed
 # and the menu, then runs its frames. With --battle N it logs in directly and plays level
-# N's battle instead. The server is stopped when the script ends.
+# N's battle instead (the walk ends with a battle of level 1). The server is stopped when
+# the script ends.
 # Extra arguments go to the host program (see `bulamo --help`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,3 +58,7 @@ for arg in "$@"; do
     fi
 done
 build/release/app/bulamo --assets assets --server "http://127.0.0.1:$port/" "$mode" "$@"
+# The walk ends with one battle of the first level, played to its end screen.
+if [[ $mode == --walk ]]; then
+    build/release/app/bulamo --assets assets --server "http://127.0.0.1:$port/" --login --battle 1 --frames 0
+fi

@@ -76,6 +76,9 @@ public:
 
     // ---- frame loop, touch and swap ----
     bool judgeCanTouchMove() const;
+    // The board waits for the player's move: callback scheduled, round settled, no phases,
+    // pieces at rest and touches allowed, no bonus time, no item waiting, battle not over.
+    bool waitsForMove() const;
     void swapSushi();
     // A piece that runs no action, asks for no special and is not marked for removal.
     static bool isAtRest(const SushiSprite* piece);
@@ -184,9 +187,30 @@ public:
     // ---- items and skills ----
     // Applies each bought "item_15"; answers how many were applied.
     int judgeStartItemUse(const levelConfigureItem& level);
+    // The observer of "cmd_itemusefunc", and the receiver of the taps a waiting item takes
+    // (called with pendingItemName itself). Another item while one waits replaces it.
     void itemFunc(eng::Ref* name);
+    // Shows (true) or removes (false) the target overlay of the item in pendingItemName.
+    void createColorLay(bool show);
+    // The overlay's close button: the waiting item is dropped, nothing used.
+    void itemStopUse(eng::Ref* sender);
+    // The overlay claims, and so swallows, every touch outside the board area.
+    bool onTouchBegan0(eng::Touch* touch, eng::Event* event);
+    void onTouchMoved0(eng::Touch* touch, eng::Event* event);
+    // The (row, column) of the cell under a point; (-1, -1) for none.
+    twoInt getColAndRowOfPoint(eng::Vec2 point) const;
+    eng::Ref* itemUsingLayer(eng::Ref* text);
+
     void heroSkillRun(eng::Ref* id);
     void enerySkillRun(eng::Ref* id);
+    // At most n random line or area specials (and colour bombs for FuncSS) with no
+    // over-cell obstacle.
+    std::vector<SushiSprite*> getRandomFuncSS2(int n);
+    std::vector<SushiSprite*> getRandomFuncSS(int n);
+    // At most n visible over-cell obstacles and ice in all, those last in cell order
+    // surviving random drops.
+    void getRandomOnc(int n, std::vector<UpObstacle*>& ups, std::vector<DownObstacle*>& downs);
+    static bool ssVecHasThisSS(const std::vector<SushiSprite*>& list, const SushiSprite* piece);
     // Up to n distinct plain pieces, not marked, with no over-cell obstacle; fewer when
     // fewer are eligible.
     std::vector<SushiSprite*> getRandomSS(int n);
@@ -265,7 +289,8 @@ public:
     bool itemWaitingTap = false;
     eng::Vec2 itemTapPoint{0, 0};
     eng::RefPtr<eng::TextObject> pendingItemName;
-    SushiSprite* itemFirstPiece = nullptr;
+    // The swap item's first cell; its piece is read from the grid at the second tap.
+    std::optional<twoInt> itemFirstPiece;
     bool bonusTime = false;
     bool bonusStepShown = false;
     int roundPhase = 0;

@@ -43,6 +43,11 @@ bool PlayLayer::judgeCanTouchMove() const {
     return true;
 }
 
+bool PlayLayer::waitsForMove() const {
+    return isUpdateScheduled() && roundSettled && !phasesRunning && judgeCanTouchMove() && !bonusTime &&
+           !itemWaitingTap && !battleOver;
+}
+
 bool PlayLayer::onTouchBegan(eng::Touch* touch, eng::Event*) {
     touchedPiece.reset();
     swapTarget.reset();

@@ -1,0 +1,126 @@
+// Whole battles played headless against the local game server: the login installs the
+// demo configuration over loopback, the battle player makes every move, and the board's
+// state is checked each time it waits for a move.
+
+#include <memory>
+#include <set>
+
+#include "Data/NotificationNames.h"
+#include "GameCore/DownObstacle.h"
+#include "GameCore/MagicSSData.h"
+#include "GameCore/PlayLayer.h"
+#include "GameCore/SushiSprite.h"
+#include "GameCore/UpObstacle.h"
+#include "GameCore/BoardGeometry.h"
+#include "GameCore/RunScan.h"
+#include "player/BattlePlayer.h"
+#include "support/NetworkTest.h"
+#include "support/NotificationRecorder.h"
+
+namespace {
+
+using battleplayer::BattlePlayer;
+using battleplayer::BattleResult;
+using battleplayer::Strategy;
+
+// A demo level with a boss that the weakest moves do not beat.
+constexpr int kBossLevel = 14;
+
+class WholeBattleTest : public nettest::NetworkTest {
+protected:
+    void SetUp() override {
+        NetworkTest::SetUp();
+        startLocalServer(servers, [] { return kStartTime; });
+        // A second run on the same saved data hears "up to date": the save holds the levels.
+        if (user()->levelConItemList.empty()) LoadingSaveData::getInstance()->loadSavedState();
+    }
+    void TearDown() override {
+        NetworkTest::TearDown();
+        for (auto& server : servers) server->stop();
+        servers.clear();
+    }
+
+    // The board as the player finds it each time input reopens.
+    static void checkResting(PlayLayer& layer) {
+        const BoardGrids& grids = layer.grids;
+        const MagicSSData* rules = MagicSSData::getInstance();
+        const BoardRuns runs = scanBoardRuns(grids);
+        for (int k = 0; k < kBoardCells; ++k) {
+            const twoInt cell = cellOfIndex(k);
+            const auto i = static_cast<size_t>(k);
+            SCOPED_TRACE(testing::Message() << "cell (" << cell.row << ", " << cell.col << ")");
+            // Nothing hangs over an open empty cell of the board.
+            if (!grids.pieces[i] && rules->judgeSSInZA(cell.row, cell.col) && user()->tableTable[i] != -1 &&
+                cell.row + 1 < kBoardRows && !rules->judgeMidObcOfUp(cell.row, cell.col)) {
+                const SushiSprite* above = grids.pieces[i + kBoardCols];
+                EXPECT_TRUE(!above || rules->judgeZAOnSSNOMove(cell.row + 1, cell.col)) << "a piece above an empty cell";
+            }
+            EXPECT_LT(runs.length(k, RunAxis::horizontal), kShortestRun);
+            EXPECT_LT(runs.length(k, RunAxis::vertical), kShortestRun);
+            auto checkNode = [&](const eng::Node* node, int row, int col, const char* what) {
+                if (!node) return;
+                EXPECT_EQ(node->getNumberOfRunningActions(), 0U) << what << " runs an action";
+                EXPECT_EQ(node->getParent(), layer.boardLayer) << what << " is not on the board layer";
+                EXPECT_EQ(row * kBoardCols + col, k) << what << " in a slot not its own";
+            };
+            if (const SushiSprite* p = grids.pieces[i]) checkNode(p, p->getRow(), p->getCol(), "piece");
+            if (const UpObstacle* u = grids.upObstacles[i]) checkNode(u, u->getRow(), u->getCol(), "obstacle");
+            if (const DownObstacle* d = grids.downObstacles[i]) checkNode(d, d->getRow(), d->getCol(), "ice");
+        }
+        std::set<const eng::Node*> seen;
+        for (size_t i = 0; i < grids.pieces.size(); ++i) {
+            for (const eng::Node* node : {static_cast<const eng::Node*>(grids.pieces[i]),
+                                          static_cast<const eng::Node*>(grids.upObstacles[i]),
+                                          static_cast<const eng::Node*>(grids.downObstacles[i])}) {
+                if (node) {
+                    EXPECT_TRUE(seen.insert(node).second) << "a node in two slots";
+                }
+            }
+        }
+    }
+
+    BattleResult playChecked(int level, Strategy strategy) {
+        BattlePlayer player;
+        std::string error;
+        EXPECT_TRUE(player.start(level, error)) << error;
+        player.onWaiting = [](PlayLayer& layer) { checkResting(layer); };
+        BattleResult result = player.play(strategy);
+        EXPECT_EQ(result.error, "");
+        EXPECT_LE(result.longestMoveFrames, battleplayer::kMaxFramesPerMove);
+        return result;
+    }
+
+    // The end screen showed once and the battle stays over.
+    void expectEndedOnce(const std::string& screen) {
+        testsupport::NotificationRecorder posts({Notify::step, Notify::cmd_oneroundover});
+        const int gold = user()->getGoldNum();
+        stepSeconds(10);
+        EXPECT_EQ(posts.count(Notify::step), 0U);
+        EXPECT_EQ(posts.count(Notify::cmd_oneroundover), 0U);
+        size_t screens = 0;
+        for (eng::Node* child : eng::Director::instance().getRunningScene()->getChildren()) {
+            screens += child->getName() == screen || BattlePlayer::endScreen() == screen;
+        }
+        EXPECT_GE(screens, 1U);
+        EXPECT_EQ(user()->getGoldNum(), gold) << "rewards granted again";
+    }
+
+    std::vector<std::unique_ptr<GameServer>> servers;
+};
+
+TEST_F(WholeBattleTest, TheFirstLevelIsWonByTheBestMoves) {
+    const BattleResult result = playChecked(1, Strategy::best);
+    EXPECT_EQ(result.endScreen, "BalanceLayer");
+    EXPECT_FALSE(result.rounds.empty());
+    // The bonus time's rounds come after the moves.
+    EXPECT_GE(result.rounds.size(), static_cast<size_t>(result.movesMade));
+    expectEndedOnce("BalanceLayer");
+}
+
+TEST_F(WholeBattleTest, ABossLevelIsLostByTheWeakestMoves) {
+    const BattleResult result = playChecked(kBossLevel, Strategy::weakest);
+    EXPECT_EQ(result.endScreen, "balanceFailureLayer");
+    expectEndedOnce("balanceFailureLayer");
+}
+
+}  // namespace
