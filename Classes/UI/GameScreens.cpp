@@ -6,12 +6,16 @@
 #include "UI/Email/E_Mail.h"
 #include "UI/EnemyDescTips.h"
 #include "UI/ScreenFactory.h"
+#include "UI/SettingMainNode.h"
+#include "UI/SettingNode.h"
+#include "UI/backpackLayer.h"
 #include "UI/battleDownNode.h"
 #include "UI/battleUpNode.h"
 #include "UI/store/PurchaseItem.h"
 #include "UI/store/StoreInterface.h"
 #include "UI/store/limitedPackage.h"
 #include "UI/store/purchaseGoldkeyLayer.h"
+#include "UI/store/purchasePowLayer.h"
 #include "UI/store/purchaseStepLayer.h"
 
 #if BULAMO_ADMIN
@@ -35,6 +39,11 @@ void registerGameScreens() {
                            [](const ScreenArgs&) -> eng::Node* { return purchaseGoldkeyLayer::create(); });
     screens.registerScreen("purchaseStepLayer", [](const ScreenArgs&) -> eng::Node* { return purchaseStepLayer::create(); });
     screens.registerScreen("limitedPackage", [](const ScreenArgs&) -> eng::Node* { return limitedPackage::create(); });
+    // Stamina, backpack and settings.
+    screens.registerScreen("purchasePowLayer", [](const ScreenArgs&) -> eng::Node* { return purchasePowLayer::create(); });
+    screens.registerScreen("backpackLayer", [](const ScreenArgs&) -> eng::Node* { return backpackLayer::create(); });
+    screens.registerScreen("SettingMainNode", [](const ScreenArgs&) -> eng::Node* { return SettingMainNode::create(); });
+    screens.registerScreen("SettingNode", [](const ScreenArgs&) -> eng::Node* { return SettingNode::create(); });
     // Rewards and mail.
     screens.registerScreen("DailyAttendance", [](const ScreenArgs& args) -> eng::Node* {
         DailyAttendance* calendar = DailyAttendance::create();

@@ -25,6 +25,10 @@ public:
     // unknown uid.
     bool update(const std::string& uid, const std::function<void(ServerPlayer&)>& change);
 
+    enum class Rename { Renamed, UnknownPlayer, Taken };
+    // Gives the player this nickname unless another player has it, under one lock.
+    Rename rename(const std::string& uid, const std::string& name);
+
 private:
     std::mutex mutex_;
     std::map<std::string, ServerPlayer> players_;
