@@ -50,16 +50,8 @@ bool SettingMainNode::init() {
 }
 
 void SettingMainNode::initCsb() {
-    root = eng::ui::ScreenLoader::createNode(kScreenFile);
-    panel = root ? root->getChildByName("Panel_1") : nullptr;
-    if (!panel) {
-        eng::log("%s: no Panel_1; no settings", kScreenFile);
-        return;
-    }
-    const eng::Size visible = eng::Director::instance().getVisibleSize();
-    root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    root->setPosition(visible.width / 2, visible.height / 2);
-    addChild(root, 2);
+    root = settings::addCentredScreen(this, kScreenFile, 2, 0, panel);
+    if (!root) return;
     settings::addDim(this, 100, 1);
     settings::popIn(root, 0.1f, 0.3f);
 

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Find.h"
+#include "engine/ui/ScreenLoader.h"
 
 namespace settings {
 
@@ -54,6 +55,20 @@ eng::LayerColor* addDim(eng::Node* owner, uint8_t alpha, int z) {
     eng::LayerColor* dim = eng::LayerColor::create(eng::Color4B{0, 0, 0, alpha}, visible.width, visible.height);
     if (owner && dim) owner->addChild(dim, z);
     return dim;
+}
+
+eng::Node* addCentredScreen(eng::Node* owner, const char* file, int z, float raise, eng::Node*& panel) {
+    eng::Node* root = eng::ui::ScreenLoader::createNode(file);
+    panel = root ? root->getChildByName("Panel_1") : nullptr;
+    if (!panel) {
+        eng::log("%s: no Panel_1; the screen is not shown", file);
+        return nullptr;
+    }
+    const eng::Size visible = eng::Director::instance().getVisibleSize();
+    root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    root->setPosition(visible.width / 2, visible.height / 2 + raise);
+    owner->addChild(root, z);
+    return root;
 }
 
 void popIn(eng::Node* root, float fromScale, float seconds) {

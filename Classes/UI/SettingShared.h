@@ -30,6 +30,11 @@ void applyAudioSwitch(eng::Ref* sender);
 // A black layer of the visible size with this opacity, added to `owner` at `z`.
 eng::LayerColor* addDim(eng::Node* owner, uint8_t alpha, int z);
 
+// Loads the screen `file` onto `owner` at `z`, its root anchored at its centre in the middle
+// of the visible area raised by `raise`, and hands back the root with its "Panel_1" in
+// `panel`. Null, nothing added and a line logged, without a Panel_1.
+eng::Node* addCentredScreen(eng::Node* owner, const char* file, int z, float raise, eng::Node*& panel);
+
 // `root` starts at `fromScale` and grows to 1 while it fades in, over `seconds`.
 void popIn(eng::Node* root, float fromScale, float seconds);
 // `root` shrinks to `toScale` over 0.2 s, fading out (or, with `fadeIn`, staying opaque

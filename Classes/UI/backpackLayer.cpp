@@ -39,16 +39,8 @@ bool backpackLayer::init() {
 }
 
 void backpackLayer::initCsb() {
-    root = eng::ui::ScreenLoader::createNode(kScreenFile);
-    panel = root ? root->getChildByName("Panel_1") : nullptr;
-    if (!panel) {
-        eng::log("%s: no Panel_1; no backpack", kScreenFile);
-        return;
-    }
-    const eng::Size visible = eng::Director::instance().getVisibleSize();
-    root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    root->setPosition(visible.width / 2, visible.height / 2);
-    addChild(root, 10);
+    root = settings::addCentredScreen(this, kScreenFile, 10, 0, panel);
+    if (!root) return;
     settings::popIn(root, 0.01f, 0.2f);
     settings::addDim(this, 100, 5);
 

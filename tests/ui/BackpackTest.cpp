@@ -46,14 +46,6 @@ protected:
         ASSERT_TRUE(button->isVisibleInTree());
         tapNode(button);
     }
-    std::vector<int> takeTips() {
-        std::vector<int> shown;
-        for (TipsLayer* tip : onScene<TipsLayer>()) {
-            shown.push_back(tip->messageIndex);
-            tip->removeFromParent();
-        }
-        return shown;
-    }
     // The process is killed and starts again: what was stored is read back by the loaders.
     static void restart() {
         eng::KeyValueStore::reset();

@@ -93,12 +93,7 @@ protected:
         EXPECT_NE(panel, nullptr);
         return panel;
     }
-    void press(eng::Node* panel, const char* name) {
-        auto* widget = eng::ui::find<eng::ui::Widget>(panel, name);
-        ASSERT_NE(widget, nullptr) << name;
-        const eng::Size size = widget->getContentSize();
-        tap(widget->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
-    }
+    void press(eng::Node* popup, const char* name) { tapNode(eng::ui::find<eng::ui::Widget>(popup, name)); }
     int clicks() const {
         int n = 0;
         for (const std::string& played : playedEffects()) n += played == "Button01.MP3";

@@ -44,12 +44,7 @@ protected:
         stepSeconds(0.3);
         return popup;
     }
-    void press(eng::Node* popup, const char* name) {
-        auto* widget = eng::ui::find<eng::ui::Widget>(popup, name);
-        ASSERT_NE(widget, nullptr) << name;
-        const eng::Size size = widget->getContentSize();
-        tap(widget->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
-    }
+    void press(eng::Node* popup, const char* name) { tapNode(eng::ui::find<eng::ui::Widget>(popup, name)); }
     void type(SettingMainNode* popup, const std::string& name) {
         popup->nameField->setString("");
         press(popup, "TextField_1");

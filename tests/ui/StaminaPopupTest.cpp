@@ -42,15 +42,6 @@ protected:
         tapNode(button);
     }
 
-    // The message numbers showing, in order; they are closed, as the player would.
-    std::vector<int> takeTips() {
-        std::vector<int> shown;
-        for (TipsLayer* tip : onScene<TipsLayer>()) {
-            shown.push_back(tip->messageIndex);
-            tip->removeFromParent();
-        }
-        return shown;
-    }
 
     static void own(const std::string& id, int count) {
         ItemDetail entry;

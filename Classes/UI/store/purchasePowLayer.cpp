@@ -74,16 +74,8 @@ bool purchasePowLayer::init() {
 }
 
 void purchasePowLayer::initCsb() {
-    root = eng::ui::ScreenLoader::createNode(kScreenFile);
-    panel = root ? root->getChildByName("Panel_1") : nullptr;
-    if (!panel) {
-        eng::log("%s: no Panel_1; no stamina popup", kScreenFile);
-        return;
-    }
-    const eng::Size visible = eng::Director::instance().getVisibleSize();
-    root->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    root->setPosition(visible.width / 2, visible.height / 2 + 15);
-    addChild(root);
+    root = settings::addCentredScreen(this, kScreenFile, 0, 15, panel);
+    if (!root) return;
     settings::popIn(root, 0.1f, 0.2f);
 
     for (const char* name : {"btn_FH", "btn_SYAN", "btn_GM", "btn_JXYX", "btn_GM11"}) {
