@@ -38,27 +38,35 @@ def check_box(name, position):
                 cross=pic("pic_shezhi_gou.png", 50, 50))
 
 
+# The two item slots: item, x, and the names of its icon, count, price, diamond mark,
+# button and its "use" and "buy" captions.
+ITEM_SLOTS = (
+    ("item_1", 200, "Image_DJBG1", "Text_YJ", "Text_XX1", "5", "Image_ZS2", "btn_SYAN", "Image_SY", "Image_GM1"),
+    ("item_2", 375, "Image_DJBG2", "Text_YJ1", "Text_XX", "20", "Image_ZS1", "btn_GM", "Image_SY1", "Image_GM"),
+)
+
+
+def item_slots():
+    out = []
+    for item, x, icon, count, price, cost, diamond, use, use_caption, buy_caption in ITEM_SLOTS:
+        out += [
+            image(icon, (x, 740), f"{item}.png", 90, 90),
+            text(count, (x + 40, 700), "0", 22),
+            text(price, (x + 30, 640), cost, 22),
+            image(diamond, (x - 10, 640), "icon_zuanshi.png", 60, 60, scale=0.5),
+            button(use, (x, 580), "btn_goumai_xiao.png", 140, 60),
+            image(use_caption, (x, 580), "pic_shiyong.png", 80, 36),
+            image(buy_caption, (x, 580), "pic_goumaizi.png", 80, 36),
+        ]
+    return out
+
+
 def stamina_popup():
     screen(STORE, "GouMaiTiLi.csb", [panel((750, 1334), [
         image("Image_BG", (375, 667), "pic_goumai_di.png", 600, 500),
         text("Text_1", (375, 880), "30/30", 30),
         text("Text_Time", (375, 840), "00:00:00", 24),
-        # item_1: five points
-        image("Image_DJBG1", (200, 740), "item_1.png", 90, 90),
-        text("Text_YJ", (240, 700), "0", 22),
-        text("Text_XX1", (230, 640), "5", 22),
-        image("Image_ZS2", (190, 640), "icon_zuanshi.png", 60, 60, scale=0.5),
-        button("btn_SYAN", (200, 580), "btn_goumai_xiao.png", 140, 60),
-        image("Image_SY", (200, 580), "pic_shiyong.png", 80, 36),
-        image("Image_GM1", (200, 580), "pic_goumaizi.png", 80, 36),
-        # item_2: full refill
-        image("Image_DJBG2", (375, 740), "item_2.png", 90, 90),
-        text("Text_YJ1", (415, 700), "0", 22),
-        text("Text_XX", (405, 640), "20", 22),
-        image("Image_ZS1", (365, 640), "icon_zuanshi.png", 60, 60, scale=0.5),
-        button("btn_GM", (375, 580), "btn_goumai_xiao.png", 140, 60),
-        image("Image_SY1", (375, 580), "pic_shiyong.png", 80, 36),
-        image("Image_GM", (375, 580), "pic_goumaizi.png", 80, 36),
+        *item_slots(),
         # the full refill for diamonds
         image("Image_ZS", (520, 640), "icon_zuanshi.png", 60, 60, scale=0.5),
         bitmap_text("fnt_JXYX", (560, 640), "20"),
