@@ -198,6 +198,18 @@ TEST_F(StaminaPopupTest, AStaleOwnedSlotUsesNothingAndOpensThePurchase) {
     EXPECT_TRUE(user()->itemDetailList.empty()) << "no entry of -1 appended";
 }
 
+TEST_F(StaminaPopupTest, ANegativeStoredCountIsNotOwned) {
+    own("item_2", -1);
+    user()->loveNum = 10;
+    purchasePowLayer* popup = open();
+    EXPECT_EQ(eng::ui::find<eng::Node>(popup, "btn_GM")->getTag(), purchasePowLayer::kNotOwnedTag);
+    EXPECT_FALSE(shown(popup, "Text_YJ1"));
+    press(popup, "btn_GM");
+    EXPECT_EQ(user()->loveNum, 10);
+    EXPECT_EQ(owned("item_2"), -1);
+    EXPECT_EQ(onScene<PurchaseItem>().size(), 1u);
+}
+
 TEST_F(StaminaPopupTest, Item2FillsUpAndOnlyCancelsTheReminder) {
     own("item_2", 1);
     user()->loveNum = 3;
