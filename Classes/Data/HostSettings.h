@@ -17,6 +17,9 @@ public:
     static constexpr size_t kSaltLength = 12;
     // The maker's web page, opened on the player's request.
     static constexpr const char* kDefaultWebPageUrl = "https://www.bulamo.example/";
+    // The price the stamina popup shows for the one-time raise of the stamina maximum; the
+    // host takes the payment, so the host says what it costs.
+    static constexpr const char* kDefaultStaminaOfferPrice = "6元";
 
     static HostSettings& instance();
     // Back to the defaults, without a salt.
@@ -40,6 +43,9 @@ public:
     const std::string& webPageUrl() const { return webPageUrl_; }
     void setWebPageUrl(const std::string& url) { webPageUrl_ = url; }
 
+    const std::string& staminaOfferPrice() const { return staminaOfferPrice_; }
+    void setStaminaOfferPrice(const std::string& text) { staminaOfferPrice_ = text; }
+
     // Exactly 12 ASCII letters and digits. False (logged, the salt not shown) otherwise;
     // a refused salt leaves none set.
     bool setSalt(const std::string& salt);
@@ -60,4 +66,5 @@ private:
     std::string serverUrl_ = kDefaultServerUrl;
     std::string salt_;
     std::string webPageUrl_ = kDefaultWebPageUrl;
+    std::string staminaOfferPrice_ = kDefaultStaminaOfferPrice;
 };

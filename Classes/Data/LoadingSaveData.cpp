@@ -883,7 +883,9 @@ void LoadingSaveData::getShopInfoJson() {
 }
 
 void LoadingSaveData::getNotificationState() {
-    UserData::getInstance()->isNotification = store().getBool("isNotification", true);
+    // Only a stored "off" turns the reminder off: a value that is not a bool (a number, a
+    // text) reads as the default, on.
+    UserData::getInstance()->isNotification = store().getString("isNotification", "true") != "false";
 }
 
 void LoadingSaveData::getConversationJson() {

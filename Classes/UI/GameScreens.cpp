@@ -10,6 +10,9 @@
 #include "UI/NewGuideLayer.h"
 #include "UI/RoleTalkLayer.h"
 #include "UI/ScreenFactory.h"
+#include "UI/SettingMainNode.h"
+#include "UI/SettingNode.h"
+#include "UI/backpackLayer.h"
 #include "UI/StartBattleLayer.h"
 #include "UI/balanceFailureLayer.h"
 #include "UI/battleDownNode.h"
@@ -20,6 +23,7 @@
 #include "UI/store/StoreInterface.h"
 #include "UI/store/limitedPackage.h"
 #include "UI/store/purchaseGoldkeyLayer.h"
+#include "UI/store/purchasePowLayer.h"
 #include "UI/store/purchaseStepLayer.h"
 
 #if BULAMO_ADMIN
@@ -49,6 +53,11 @@ void registerGameScreens() {
                            [](const ScreenArgs&) -> eng::Node* { return purchaseGoldkeyLayer::create(); });
     screens.registerScreen("purchaseStepLayer", [](const ScreenArgs&) -> eng::Node* { return purchaseStepLayer::create(); });
     screens.registerScreen("limitedPackage", [](const ScreenArgs&) -> eng::Node* { return limitedPackage::create(); });
+    // Stamina, backpack and settings.
+    screens.registerScreen("purchasePowLayer", [](const ScreenArgs&) -> eng::Node* { return purchasePowLayer::create(); });
+    screens.registerScreen("backpackLayer", [](const ScreenArgs&) -> eng::Node* { return backpackLayer::create(); });
+    screens.registerScreen("SettingMainNode", [](const ScreenArgs&) -> eng::Node* { return SettingMainNode::create(); });
+    screens.registerScreen("SettingNode", [](const ScreenArgs&) -> eng::Node* { return SettingNode::create(); });
     // Rewards and mail.
     screens.registerScreen("DailyAttendance", [](const ScreenArgs& args) -> eng::Node* {
         DailyAttendance* calendar = DailyAttendance::create();

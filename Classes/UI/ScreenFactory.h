@@ -19,7 +19,8 @@ class Node;
 //   "DailyAttendance": ints {month, signed days, remaining days}, for InitData;
 //   "PurchaseItem": texts {item id};
 //   "openChestLayer", "E_Mail", "GoodFriendLayer", "StoreInterface", "purchaseGoldkeyLayer",
-//   "purchaseStepLayer", "limitedPackage": none.
+//   "purchaseStepLayer", "limitedPackage", "purchasePowLayer", "backpackLayer", "SettingMainNode",
+//   "SettingNode": none.
 struct ScreenArgs {
     std::vector<int> ints;
     std::vector<std::string> texts;

@@ -99,7 +99,7 @@ void ActionManager::tick(int64_t frame) {
     ticking_ = true;
     // Entries appended during the walk carry this frame as their start and are skipped.
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (!it->live || it->startFrame >= frame || !it->target->isRunning()) continue;
+        if (!it->live || it->startFrame >= frame || !it->target->isRunning() || it->target->isPaused()) continue;
         RefPtr<Node> keepNode(it->target);
         RefPtr<Action> keep = it->action;
         current_ = keep.get();

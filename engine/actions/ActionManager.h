@@ -2,7 +2,7 @@
 // Runs the actions of all nodes, one tick per frame.
 //
 // Actions tick in the order they were started; one started while the frame counter is
-// F first ticks in frame F+1, and only while its node is running. The manager holds one
+// F first ticks in frame F+1, and only while its node is running and not paused. The manager holds one
 // reference to each action until it is done or stopped; it does not own the nodes, but
 // retains node and action across each tick, so a tick may stop, start or remove
 // anything, including its own node and the node's last reference.

@@ -59,6 +59,7 @@ void Node::addChild(Node* child, int localZOrder) {
     child->retain();
     child->parent_ = this;
     insertChild(child, localZOrder);
+    if (paused_) child->pause();
     if (running_ && !child->running_) child->onEnter();
 }
 
@@ -286,6 +287,16 @@ void Node::cleanup() {
     for (const RefPtr<Node>& child : childSnapshot()) {
         if (child->parent_ == this) child->cleanup();
     }
+}
+
+void Node::pause() {
+    paused_ = true;
+    for (Node* child : children_) child->pause();
+}
+
+void Node::resume() {
+    paused_ = false;
+    for (Node* child : children_) child->resume();
 }
 
 // ---- scheduling ----

@@ -109,6 +109,13 @@ public:
     bool isRunning() const { return running_; }
     // Stops all actions and scheduled callbacks of this node and its descendants.
     virtual void cleanup();
+    // Holds the updates, timers and actions of this node and its descendants (media nodes
+    // included, which advance in their updates); paused frames are not counted, so resume()
+    // goes on where things stood. A child added to a paused node starts paused. Touches
+    // are not affected.
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
 
     // ---- scheduling (see Scheduler.h for timing) ----
     // Per-frame update(dt). Idempotent.
@@ -181,6 +188,7 @@ private:
     bool cascadeColor_ = true;
 
     bool running_ = false;
+    bool paused_ = false;
     void* userPointer_ = nullptr;
 };
 

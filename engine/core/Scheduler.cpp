@@ -111,12 +111,12 @@ void Scheduler::tick(int64_t frame) {
     ticking_ = true;
     // Entries appended during the walk carry this frame as their start and are skipped.
     for (auto it = updates_.begin(); it != updates_.end(); ++it) {
-        if (!it->live || it->startFrame >= frame || !it->target->isRunning()) continue;
+        if (!it->live || it->startFrame >= frame || !it->target->isRunning() || it->target->isPaused()) continue;
         RefPtr<Node> keep(it->target);
         keep->update(static_cast<float>(Director::kFrameSeconds));
     }
     for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        if (!it->live || it->startFrame >= frame || !it->target->isRunning()) continue;
+        if (!it->live || it->startFrame >= frame || !it->target->isRunning() || it->target->isPaused()) continue;
         ++it->elapsed;
         if (it->elapsed < (it->called ? it->intervalFrames : it->firstFrames)) continue;
         const float dt = static_cast<float>(it->elapsed * Director::kFrameSeconds);

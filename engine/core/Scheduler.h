@@ -4,8 +4,8 @@
 // Something scheduled while the frame counter is F (during frame F or between F and
 // F+1) gets its first chance to run in frame F+1. In a frame, every per-frame update
 // runs first, in the order scheduled, then the timers, in the order scheduled.
-// A timer counts only the frames in which its node is running; callbacks of a node
-// that is not running neither run nor accumulate time. The node is retained while its
+// A timer counts only the frames in which its node is running and not paused; callbacks
+// of a node that is not running, or paused, neither run nor accumulate time. The node is retained while its
 // callback runs. Callbacks may schedule and unschedule anything, themselves included.
 
 #include <cstdint>

@@ -115,6 +115,8 @@ TEST_F(ChainCheckTest, RunsAndTheSpecialsTheyLeave) {
         SCOPED_TRACE(c.name);
         startMove();
         const std::vector<SushiSprite*> painted = paint(c.cells);
+        // Held, so that no new piece can take the address of a removed one.
+        const std::vector<eng::RefPtr<SushiSprite>> held(painted.begin(), painted.end());
         UpObstacle* furBall = c.furBall ? putUp(c.furBall->row, c.furBall->col, upObstacleFurBallSmall) : nullptr;
         if (c.swapped) {
             layer->touchedPiece = pieceAt(c.swapped->row, c.swapped->col);

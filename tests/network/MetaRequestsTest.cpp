@@ -196,7 +196,7 @@ TEST_F(MetaRequestsTest, RenameIsStoredWhenAcceptedAndKeptWhenRefused) {
     EXPECT_EQ(store().getString("roleName"), "布拉莫迷");
     EXPECT_EQ(refusal(), "昵称修改成功");
 
-    for (const char* name : {"", "一二三四五六七八九十一二三"}) {
+    for (const char* name : {"", "一二三四五六七八九十一二三四五六"}) {
         SCOPED_TRACE(name);
         user()->roleName = name;
         call([&] { requests()->send_EditRoleName(name); });

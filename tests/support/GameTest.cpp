@@ -43,6 +43,12 @@ void GameTest::clickWidget(const std::string& name) {
     tap(widget->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
 }
 
+void GameTest::tapNode(const eng::Node* node) {
+    ASSERT_NE(node, nullptr);
+    const eng::Size size = node->getContentSize();
+    tap(node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+}
+
 void GameTest::drag(eng::Vec2 from, eng::Vec2 to) {
     eng::EventDispatcher& events = director().getEventDispatcher();
     events.touchBegan(0, from);

@@ -45,6 +45,8 @@ protected:
     // Taps the centre of the named widget of the running scene, as a finger would, so a
     // popup over it takes the tap. Fails the test when no such widget is showing.
     void clickWidget(const std::string& name);
+    // Taps the centre of a node, as a finger would. Fails the test for a null node.
+    void tapNode(const eng::Node* node);
 
     // Sound effects played since the start of the test, in order.
     std::vector<std::string> playedEffects() const;

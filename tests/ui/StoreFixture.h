@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Data/TipsLayer.h"
 #include "UI/store/StoreInterface.h"
 #include "battle/BattleFixture.h"
 #include "engine/input/EventDispatcher.h"
@@ -62,11 +63,14 @@ protected:
         return all.empty() ? nullptr : all.back();
     }
 
-    // Taps the centre of a node, as a finger would.
-    void tapNode(const eng::Node* node) {
-        ASSERT_NE(node, nullptr);
-        const eng::Size size = node->getContentSize();
-        tap(node->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+    // The message numbers showing, in order; they are closed, as the player would.
+    std::vector<int> takeTips() {
+        std::vector<int> shown;
+        for (TipsLayer* tip : onScene<TipsLayer>()) {
+            shown.push_back(tip->messageIndex);
+            tip->removeFromParent();
+        }
+        return shown;
     }
 
     // The buy button of the row shown at `idx` of the store's table.

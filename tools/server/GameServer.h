@@ -48,7 +48,7 @@ public:
     };
 
     // Nicknames longer than this many characters are refused.
-    static constexpr size_t kMaxNameLength = 12;
+    static constexpr size_t kMaxNameLength = 15;
 
     // Error codes of the reply envelope ("error_code"); 0 is success.
     static constexpr int kMalformedRequest = 1;

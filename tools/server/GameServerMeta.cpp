@@ -346,7 +346,12 @@ void GameServer::addMetaEndpoints() {
         return success(reply, data, player, "progress of " + std::to_string(levels->Size()) + " levels");
     });
 
-    addPlayerEndpoint("api/charactor/rename", [](const Json& request, ServerPlayer& player) {
+    // Not a plain player endpoint: whether a name is taken is a question about every player.
+    endpoints_.emplace("api/charactor/rename", [this](const Json& request) {
+        const Json* uid = member(request, "uid");
+        if (!uid || !uid->IsString()) {
+            return errorReply(200, kMalformedRequest, kMalformed, "api/charactor/rename: no \"uid\" text");
+        }
         const Json* name = member(request, "new_name");
         if (!name || !name->IsString()) {
             return errorReply(200, kMalformedRequest, kMalformed, "rename: \"new_name\" is not a text");
@@ -354,11 +359,20 @@ void GameServer::addMetaEndpoints() {
         const std::string text(name->GetString(), name->GetStringLength());
         if (text.empty()) return refusal("昵称不能为空", "rename: empty name");
         if (characters(text) > kMaxNameLength) return refusal("昵称过长", "rename: name too long");
-        player.roleName = text;
-        rapidjson::Document reply;
-        Json data(rapidjson::kObjectType);
-        data.AddMember("role_name", Json(text, reply.GetAllocator()), reply.GetAllocator());
-        return success(reply, data, player, "renamed");
+        switch (players_.rename(uid->GetString(), text)) {
+            case PlayerRegistry::Rename::UnknownPlayer:
+                return errorReply(200, kUnknownPlayer, "未知的玩家", "api/charactor/rename: unknown uid");
+            case PlayerRegistry::Rename::Taken: return refusal("昵称已被使用", "rename: name taken");
+            case PlayerRegistry::Rename::Renamed: break;
+        }
+        Reply reply;
+        players_.update(uid->GetString(), [&](ServerPlayer& player) {
+            rapidjson::Document document;
+            Json data(rapidjson::kObjectType);
+            data.AddMember("role_name", Json(text, document.GetAllocator()), document.GetAllocator());
+            reply = success(document, data, player, "renamed");
+        });
+        return reply;
     });
 
     // Friends are not kept: the list is always empty and an invitation to another known

@@ -43,3 +43,14 @@ bool PlayerRegistry::known(const std::string& uid) {
     std::lock_guard lock(mutex_);
     return players_.count(uid) != 0;
 }
+
+PlayerRegistry::Rename PlayerRegistry::rename(const std::string& uid, const std::string& name) {
+    std::lock_guard lock(mutex_);
+    const auto found = players_.find(uid);
+    if (found == players_.end()) return Rename::UnknownPlayer;
+    for (const auto& [otherUid, other] : players_) {
+        if (otherUid != uid && other.roleName == name) return Rename::Taken;
+    }
+    found->second.roleName = name;
+    return Rename::Renamed;
+}

@@ -26,6 +26,10 @@ public:
     bool update(const std::string& uid, const std::function<void(ServerPlayer&)>& change);
     bool known(const std::string& uid);
 
+    enum class Rename { Renamed, UnknownPlayer, Taken };
+    // Gives the player this nickname unless another player has it, under one lock.
+    Rename rename(const std::string& uid, const std::string& name);
+
 private:
     std::recursive_mutex mutex_;
     std::map<std::string, ServerPlayer> players_;
