@@ -123,4 +123,15 @@ TEST_F(WholeBattleTest, ABossLevelIsLostByTheWeakestMoves) {
     expectEndedOnce("balanceFailureLayer");
 }
 
+TEST_F(WholeBattleTest, TwoRunsOfOneBattleOnFreshInstallationsRecordTheSameRounds) {
+    const BattleResult first = playChecked(1, Strategy::best);
+    ASSERT_FALSE(first.rounds.empty());
+    // A new installation: fresh engine, game singletons, saved data and server.
+    TearDown();
+    SetUp();
+    const BattleResult second = playChecked(1, Strategy::best);
+    EXPECT_EQ(second.rounds, first.rounds);
+    EXPECT_EQ(second.endScreen, first.endScreen);
+}
+
 }  // namespace

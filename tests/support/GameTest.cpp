@@ -10,10 +10,11 @@
 namespace testsupport {
 
 void GameTest::SetUp() {
+    writable_ = std::make_unique<TempDir>();
     eng::EngineSettings settings;
     settings.assetRoot = assetRoot();
     settings.searchPaths = searchPaths();
-    settings.writablePath = writable_.path();
+    settings.writablePath = writable_->path();
     settings.fixedTime = kStartTime;
     settings.assertionsThrow = true;
     eng::startEngine(settings);

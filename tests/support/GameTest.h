@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,10 +56,12 @@ protected:
 
     bool logged(const std::string& part) const { return log_.count(part) > 0; }
     const LogCapture& log() const { return log_; }
-    const TempDir& writableDir() const { return writable_; }
+    const TempDir& writableDir() const { return *writable_; }
 
 private:
-    TempDir writable_;
+    // Made anew by each SetUp, so a test that calls TearDown() and SetUp() starts again as a
+    // new installation.
+    std::unique_ptr<TempDir> writable_;
     LogCapture log_;
     eng::Scene* scene_ = nullptr;
 };

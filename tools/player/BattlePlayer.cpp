@@ -63,9 +63,9 @@ bool tapWidget(eng::Node* root, const std::string& name) {
     return true;
 }
 
-RoundRecord recordNow(const PlayLayer& layer) {
+RoundRecord recordNow(const PlayLayer& layer, int64_t startFrame) {
     RoundRecord record;
-    record.frame = eng::Director::instance().getFrameCount();
+    record.frame = eng::Director::instance().getFrameCount() - startFrame;
     record.digest = BattlePlayer::digest(layer);
     if (const battleUpNode* panel = battleUpNode::running()) {
         record.score = panel->scoreNum;
@@ -135,6 +135,7 @@ bool BattlePlayer::start(int level, std::string& error) {
     user->getbattleBeadFromListByIndex(level);
     eng::Director::instance().replaceScene(PlayLayer::createScene());
     eng::Director::instance().step(1);  // the new scene enters
+    startFrame_ = eng::Director::instance().getFrameCount();
     if (!battle()) {
         error = "the battle scene did not build";
         return false;
@@ -148,7 +149,7 @@ BattleResult BattlePlayer::play(Strategy strategy, int64_t maxFrames) {
     eng::NotificationCenter& centre = eng::NotificationCenter::instance();
     centre.addObserver(this, Notify::cmd_oneroundover, [this, &result](eng::Ref*) {
         if (PlayLayer* layer = battle()) {
-            result.rounds.push_back(recordNow(*layer));
+            result.rounds.push_back(recordNow(*layer, startFrame_));
             if (onRound) onRound(result.rounds.back());
         }
     });
@@ -202,7 +203,7 @@ BattleResult BattlePlayer::play(Strategy strategy, int64_t maxFrames) {
         director.step(1);
     }
     centre.removeAllObservers(this);
-    result.endFrame = director.getFrameCount();
+    result.endFrame = director.getFrameCount() - startFrame_;
     if (result.endScreen.empty() && result.error.empty()) result.error = "no end screen within the frames";
     return result;
 }

@@ -17,6 +17,8 @@ namespace battleplayer {
 
 enum class Strategy { best, weakest };
 
+// Frames are counted from the frame the battle scene entered, so runs compare whatever the
+// login before them took.
 struct RoundRecord {
     int64_t frame = 0;
     uint64_t digest = 0;  // of the four grids: codes, modes, lives, cells
@@ -59,6 +61,9 @@ public:
     std::function<void(PlayLayer&)> onWaiting;
     // Called for each round record as it is taken.
     std::function<void(const RoundRecord&)> onRound;
+
+private:
+    int64_t startFrame_ = 0;  // the frame the battle scene entered
 };
 
 }  // namespace battleplayer
