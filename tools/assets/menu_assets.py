@@ -96,8 +96,6 @@ SKELETONS = {
     "guangmang": (180, 180, LOOP),
     "keqiandao": (120, 40, LOOP),
     "kedakaibaoxiang": (140, 40, LOOP),
-    "zuanshichangtai": (60, 60, LOOP),
-    "jinbichangtai": (60, 60, LOOP),
     # Played once each: a leaf is removed shortly after its animation ends.
     "shuyepiaodong": (60, 60, {"animation": 3.0, "animation2": 3.5}),
     "fengyepiaodong": (60, 60, {"animation": 3.0, "animation2": 3.5}),

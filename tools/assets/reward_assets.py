@@ -1,8 +1,7 @@
 #!/usr/bin/env python3
 """Writes the assets the check-in calendar, the reward popups and the mailbox load: their
-screen files, the effects they play (short, so tests run them out quickly), a stand-in for
-the mailbox's TrueType font, and the picture sizes they name (merged into
-assets/pictures.json).
+screen files, the effects they play (short, so tests run them out quickly), and the picture
+sizes they name (merged into assets/pictures.json).
 
 Run from anywhere: python3 tools/assets/reward_assets.py
 """
@@ -12,7 +11,6 @@ from board_assets import ASSETS, EFFECTS, write_json, write_pictures, write_skel
 
 MENU_SCREENS = ASSETS / "studioRes" / "UI" / "CSD" / "zhujiemian"
 TIP_SCREENS = ASSETS / "studioRes" / "UI" / "CSD" / "Tips"
-FONT = ASSETS / "studioRes" / "font" / "fzcy.ttf"
 
 DAYS = 31
 # Reward places of the popup's content files, one file per reward count.
@@ -145,16 +143,11 @@ def effects():
         write_skeleton(EFFECTS, name, width, height, loop(duration))
 
 
-def font():
-    FONT.parent.mkdir(parents=True, exist_ok=True)
-    # The headless engine never reads font files; the name only has to resolve.
-    FONT.write_text("stand-in for the mailbox's TrueType font\n", encoding="utf-8")
-
 
 if __name__ == "__main__":
     calendar()
     reward_popup()
     mailbox()
     effects()
-    font()
+    # "font/fzcy.ttf" is the hero screen's stand-in (story_assets.py).
     write_pictures(PICTURES)

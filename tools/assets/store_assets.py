@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the assets the store and its dialogs load: the store's screen files and rows, a
-stand-in of the main menu's top bar "ZhuJieMian_UP.csb" (its widgets and timeline, under the
-store's folder; the main menu's own copy, where present, is found first), the purchase
-dialogs, the extra-moves offer, the gift package with its content files "Tips_JLDJ1..5.csb",
-the six looping effects, and the picture sizes they name (merged into assets/pictures.json).
+"""Writes the assets the store and its dialogs load: the store's screen files and rows, the
+purchase dialogs, the extra-moves offer, the gift package, their looping effects, and the
+picture sizes they name (merged into assets/pictures.json). The top bar "ZhuJieMian_UP.csb",
+the gift's content files "Tips_JLDJ1..5.csb" and the currency effects are the main menu's and
+the reward screens' own.
 
 Every panel here is left without touches, so the store's own listener sees every touch begin
 and each dialog's swallowing listener keeps what lies beneath from reacting.
@@ -52,17 +52,8 @@ def store_screens():
         image("Image_BG", (375, 100), "pic_store_xia.png", 750, 200),
         button("btn_FH", (90, 110), "btn_fanhui.png", 120, 90),
     ])])
-    screen(STORE, "ZhuJieMian_UP.csb", [panel((750, 100), [
-        image("Image_TL", (110, 50), "icon_tili.png", 60, 60),
-        text("Text_1", (190, 50), "30/30", 26),
-        button("btn_TL", (260, 50), "btn_jiahao.png", 44, 44),
-        image("Image_JB", (340, 50), "icon_jinbi.png", 60, 60),
-        bitmap_text("fnt_JB", (420, 50)),
-        button("btn_JB", (500, 50), "btn_jiahao.png", 44, 44),
-        image("Image_ZS", (570, 50), "icon_zuanshi.png", 60, 60),
-        bitmap_text("fnt_ZS", (640, 50)),
-        button("btn_ZS", (710, 50), "btn_jiahao.png", 44, 44),
-    ])], timeline={"frames": 60, "animations": [{"name": "tili", "start": 0, "end": 60, "loop": True}]})
+    # The top bar "ZhuJieMian_UP.csb" is the main menu's (menu_assets.py); its plus buttons:
+    pic("btn_jiahao.png", 44, 44)
 
     contents = []
     for k, count in enumerate(("fnt_SL", "fnt_SL_0", "fnt_SL_1")):
@@ -105,8 +96,7 @@ def store_screens():
     for n in (1, 2, 3):
         pic(f"pic_libao{n}.png", 140, 140)
     pic("tips_goumaiqian.png", 60, 60)
-    looping(STORE, "zuanshichangtai", 80, 80)
-    looping(STORE, "jinbichangtai", 80, 80)
+    # "zuanshichangtai" and "jinbichangtai" are the reward screens' (reward_assets.py).
     looping(STORE, "shangchengdeng_add", 600, 200, 2.0)
     looping(STORE, "chouti_add", 160, 120)
 
@@ -164,13 +154,7 @@ def gift():
         ]),
         node("Node", "Node_1", (375, 560)),
     ])
-    for n in range(1, 6):
-        places = []
-        for k in range(1, n + 1):
-            x = 100 * (k - 1) - 50 * (n - 1)
-            places.append(image(f"Image_{k}", (x, 0), "item_3.png", 90, 90))
-            places.append(bitmap_text(f"fnt_DJ{k}", (x + 25, -30)))
-        screen(GIFT, f"Tips_JLDJ{n}.csb", [panel((100 * n, 120), places, position=(-50 * n, -60))])
+    # The content files "Tips_JLDJ1..5.csb" are the reward screens' (reward_assets.py).
     pic("beibao/pic_bb_kuang02.png", 100, 100)
     pic("icon_zuanshi.png", 60, 60)
     looping(GIFT, "liheguang", 400, 400, 2.0)
