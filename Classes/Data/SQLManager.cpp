@@ -95,18 +95,37 @@ SQLManager::Session::~Session() {
 }
 
 // Without an open database nothing is begun, so no statement reaches a closed connection.
-SQLManager::Transaction::Transaction()
-    : active_(SQLManager::getInstance()->isOpen() && SQLManager::getInstance()->begin()) {}
+SQLManager::Transaction::Transaction() {
+    SQLManager* db = SQLManager::getInstance();
+    if (db->transactionDepth_ > 0) {
+        joined_ = true;
+        active_ = true;
+    } else {
+        active_ = db->isOpen() && db->begin();
+        db->groupBroken_ = false;
+    }
+    if (active_) ++db->transactionDepth_;
+}
 
 SQLManager::Transaction::~Transaction() {
-    if (active_) SQLManager::getInstance()->rollback();
+    if (!active_) return;
+    SQLManager* db = SQLManager::getInstance();
+    if (db->transactionDepth_ > 0) --db->transactionDepth_;
+    if (joined_) {
+        db->groupBroken_ = true;
+    } else {
+        db->rollback();
+    }
 }
 
 bool SQLManager::Transaction::commit() {
     if (!active_) return false;
     active_ = false;
     SQLManager* db = SQLManager::getInstance();
-    if (db->commit()) return true;
+    if (db->transactionDepth_ > 0) --db->transactionDepth_;
+    if (joined_) return !db->groupBroken_;
+    if (!db->groupBroken_ && db->commit()) return true;
+    if (db->groupBroken_) eng::log("sqlite: a save of the group did not finish; the group is rolled back");
     db->rollback();
     return false;
 }
@@ -190,6 +209,9 @@ bool SQLManager::createSqlDatebase() {
 }
 
 void SQLManager::closeDataBase() {
+    // Closing ends any transaction; guards still alive then land nothing.
+    transactionDepth_ = 0;
+    groupBroken_ = false;
     if (!database_) return;
     sqlite3* db = database_;
     database_ = nullptr;

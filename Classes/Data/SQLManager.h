@@ -36,7 +36,10 @@ public:
         bool owns_ = false;
     };
 
-    // Everything between construction and commit() lands together or not at all.
+    // Everything between construction and commit() lands together or not at all. Inside
+    // another transaction it joins that one: its commit lands nothing yet and answers
+    // whether the group is still whole, and one left uncommitted makes the outermost roll
+    // everything back, so writes that belong together reach the file in one commit.
     class Transaction {
     public:
         Transaction();
@@ -49,6 +52,7 @@ public:
 
     private:
         bool active_ = false;
+        bool joined_ = false;
     };
 
     static SQLManager* getInstance();
@@ -118,6 +122,8 @@ private:
     bool report(int code);
 
     sqlite3* database_ = nullptr;
+    int transactionDepth_ = 0;    // open Transaction guards, the outermost included
+    bool groupBroken_ = false;    // a joined guard ended without its commit
     std::string statementText_;
     int resultCode_ = 0;
     bool failed_ = false;

@@ -8,6 +8,8 @@
 #include "Data/CREATE_EFFECT_SPINE.h"
 #include "Data/LoadingSaveData.h"
 #include "Data/NotificationNames.h"
+#include "Data/SQLManager.h"
+#include "Data/SaveBatch.h"
 #include "Data/SaveLoadData.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
@@ -131,8 +133,16 @@ void BalanceLayer::getJieSuan() {
         }
     }
     eng::Node* rewardRow = resultPanel ? resultPanel->getChildByName("FileNode_4") : nullptr;
-    saveBalanceData();
-    if (rewardRow) createRewardUnit(rewardRow);
+    {
+        // The result and its rewards reach the device together: one flush of the settings
+        // file and one commit of the database.
+        SaveBatch batch;
+        SQLManager::Session session;
+        SQLManager::Transaction transaction;
+        saveBalanceData();
+        if (rewardRow) createRewardUnit(rewardRow);
+        transaction.commit();
+    }
     if (panel) revealStars();
     scheduleUpdate();
 }

@@ -24,6 +24,7 @@ void ActionManager::addAction(Action* action, Node* target) {
     }
     entries_.push_back(Entry{action, target, Director::instance().getFrameCount()});
     byTarget_[target].push_back(std::prev(entries_.end()));
+    ++target->runningActions_;
     action->startWithTarget(target);
 }
 
@@ -40,6 +41,7 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    if (!target || target->runningActions_ == 0) return;
     auto found = byTarget_.find(target);
     if (found == byTarget_.end()) return;
     for (EntryList::iterator it : found->second) {
@@ -51,19 +53,27 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    // Every node leaving asks; most have nothing running.
+    if (!target || target->runningActions_ == 0) return;
     auto found = byTarget_.find(target);
     if (found == byTarget_.end()) return;
     std::vector<EntryList::iterator> mine = std::move(found->second);
     byTarget_.erase(found);
+    target->runningActions_ = 0;
     EntryList graveyard;
     for (EntryList::iterator it : mine) {
         it->live = false;
         it->action->stop();
-        if (!ticking_) graveyard.splice(graveyard.end(), entries_, it);
+        if (ticking_) {
+            deadWhileTicking_ = true;
+        } else {
+            graveyard.splice(graveyard.end(), entries_, it);
+        }
     }
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
+    if (!target || target->runningActions_ == 0) return nullptr;
     auto found = byTarget_.find(target);
     if (found == byTarget_.end()) return nullptr;
     for (EntryList::iterator it : found->second) {
@@ -73,8 +83,7 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 }
 
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
-    auto found = byTarget_.find(target);
-    return found == byTarget_.end() ? 0 : found->second.size();
+    return target ? target->runningActions_ : 0;
 }
 
 size_t ActionManager::getNumberOfRunningActions() const {
@@ -89,10 +98,15 @@ void ActionManager::drop(EntryList::iterator it, EntryList& graveyard) {
     if (found != byTarget_.end()) {
         auto& mine = found->second;
         mine.erase(std::find(mine.begin(), mine.end(), it));
+        --it->target->runningActions_;
         if (mine.empty()) byTarget_.erase(found);
     }
     it->action->stop();
-    if (!ticking_) graveyard.splice(graveyard.end(), entries_, it);
+    if (ticking_) {
+        deadWhileTicking_ = true;
+    } else {
+        graveyard.splice(graveyard.end(), entries_, it);
+    }
 }
 
 void ActionManager::tick(int64_t frame) {
@@ -111,6 +125,8 @@ void ActionManager::tick(int64_t frame) {
         }
     }
     ticking_ = false;
+    if (!deadWhileTicking_) return;
+    deadWhileTicking_ = false;
 
     EntryList graveyard;
     for (auto it = entries_.begin(); it != entries_.end();) {
@@ -125,10 +141,15 @@ void ActionManager::clear() {
     lookups.swap(byTarget_);
     EntryList graveyard;
     graveyard.swap(entries_);
+    // Every target of a live entry is alive: a node takes its actions with it when it goes.
+    for (Entry& entry : graveyard) {
+        if (entry.live) entry.target->runningActions_ = 0;
+    }
     for (Entry& entry : graveyard) {
         if (entry.live) entry.action->stop();
     }
     ticking_ = false;
+    deadWhileTicking_ = false;
     current_ = nullptr;
 }
 

@@ -57,6 +57,7 @@ private:
     EntryList entries_;
     std::unordered_map<const Node*, std::vector<EntryList::iterator>> byTarget_;
     bool ticking_ = false;
+    bool deadWhileTicking_ = false;  // entries marked during the tick wait for its sweep
     const Action* current_ = nullptr;  // the action inside step()
 };
 

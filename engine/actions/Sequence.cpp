@@ -7,20 +7,22 @@
 namespace eng {
 
 Sequence* Sequence::create(std::initializer_list<Action*> actions) {
-    return create(std::vector<Action*>(actions));
+    return eng::create<Sequence>(std::span<Action* const>(actions.begin(), actions.size()));
 }
 
-Sequence* Sequence::create(const std::vector<Action*>& actions) { return eng::create<Sequence>(actions); }
+Sequence* Sequence::create(const std::vector<Action*>& actions) {
+    return eng::create<Sequence>(std::span<Action* const>(actions));
+}
 
-bool Sequence::init(const std::vector<Action*>& actions) {
+bool Sequence::init(std::span<Action* const> actions) {
     int64_t total = 0;
+    steps_.reserve(actions.size());
     for (Action* action : actions) {
         if (!action || action->isEndless()) {
             log("Sequence: %s action skipped", action ? "endless" : "null");
             continue;
         }
-        actions_.emplace_back(action);
-        starts_.push_back(total);
+        steps_.push_back({action, total});
         total += action->getFrames();
     }
     setFrames(total);
@@ -29,13 +31,13 @@ bool Sequence::init(const std::vector<Action*>& actions) {
 
 Sequence* Sequence::clone() const {
     std::vector<Action*> copies;
-    for (const auto& action : actions_) copies.push_back(action->clone());
+    for (const Step& step : steps_) copies.push_back(step.action->clone());
     return create(copies);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<Action*> reversed;
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) reversed.push_back((*it)->reverse());
+    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) reversed.push_back(it->action->reverse());
     return create(reversed);
 }
 
@@ -46,17 +48,17 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    for (const auto& action : actions_) {
-        if (action->getTarget()) action->stop();
+    for (const Step& step : steps_) {
+        if (step.action->getTarget()) step.action->stop();
     }
     Action::stop();
 }
 
 void Sequence::update(float t) {
     const double pos = static_cast<double>(t) * static_cast<double>(getFrames());
-    while (next_ < actions_.size()) {
-        Action* child = actions_[next_].get();
-        const int64_t start = starts_[next_];
+    while (next_ < steps_.size()) {
+        Action* child = steps_[next_].action.get();
+        const int64_t start = steps_[next_].start;
         if (!nextStarted_) {
             if (!reached(pos, start)) return;
             child->startWithTarget(target_);

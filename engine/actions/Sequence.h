@@ -4,6 +4,7 @@
 // 6-frame delay fires on frame 6, and one at the front fires on the first tick.
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "engine/actions/Action.h"
@@ -15,7 +16,7 @@ public:
     // Null and endless entries are skipped with a log line.
     static Sequence* create(std::initializer_list<Action*> actions);
     static Sequence* create(const std::vector<Action*>& actions);
-    bool init(const std::vector<Action*>& actions);
+    bool init(std::span<Action* const> actions);
     Sequence* clone() const override;
     Sequence* reverse() const override;
     void startWithTarget(Node* target) override;
@@ -23,9 +24,12 @@ public:
     void update(float t) override;
 
 private:
-    std::vector<RefPtr<Action>> actions_;
-    std::vector<int64_t> starts_;  // first frame of each child
-    size_t next_ = 0;              // first child not yet finished
+    struct Step {
+        RefPtr<Action> action;
+        int64_t start;  // its first frame
+    };
+    std::vector<Step> steps_;
+    size_t next_ = 0;  // first child not yet finished
     bool nextStarted_ = false;
 };
 

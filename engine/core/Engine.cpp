@@ -8,9 +8,12 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/media/ParticleSystem.h"
 #include "engine/media/Pictures.h"
+#include "engine/media/SkeletonData.h"
 #include "engine/core/Random.h"
 #include "engine/core/WallClock.h"
+#include "engine/ui/ScreenLoader.h"
 
 namespace eng {
 
@@ -22,6 +25,9 @@ void resetEngine() {
     NotificationCenter::reset();
     KeyValueStore::reset();
     Pictures::reset();
+    ParticleSystem::reset();
+    SkeletonData::reset();
+    ui::ScreenLoader::reset();
     FileUtils::reset();
     Random::reset();
     WallClock::reset();

@@ -353,9 +353,7 @@ Action* Node::getActionByTag(int tag) const {
     return Director::instance().getActionManager().getActionByTag(tag, this);
 }
 
-size_t Node::getNumberOfRunningActions() const {
-    return Director::instance().getActionManager().getNumberOfRunningActionsInTarget(this);
-}
+size_t Node::getNumberOfRunningActions() const { return runningActions_; }
 
 // ---- description ----
 

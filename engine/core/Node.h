@@ -158,6 +158,10 @@ protected:
     virtual void describeExtra(std::string& line) const;
 
 private:
+    // The action manager keeps the count of the node's running actions here: boards ask
+    // it of every piece each frame.
+    friend class ActionManager;
+
     // The children, retained, so that callbacks may change the list while it is walked.
     std::vector<RefPtr<Node>> childSnapshot() const;
     void insertChild(Node* child, int z);
@@ -166,6 +170,7 @@ private:
     void describeInto(std::string& out, int depth) const;
 
     Node* parent_ = nullptr;
+    size_t runningActions_ = 0;
     mutable std::vector<Node*> children_;
     mutable bool childrenDirty_ = false;
     unsigned arrival_ = 0;

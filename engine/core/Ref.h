@@ -12,17 +12,35 @@
 
 namespace eng {
 
+void assertionFailed(const char* message, const char* file, int line);
+
 class Ref {
 public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain();
+    // Inline: handles retain and release around every callback of every frame.
+    void retain() {
+        if (refs_ == 0) [[unlikely]] assertionFailed("retain of a released object", __FILE__, __LINE__);
+        ++refs_;
+    }
     // Drops one reference; the object is deleted when the count reaches zero.
-    void release();
+    void release() {
+        if (refs_ == 0) [[unlikely]] {
+            assertionFailed("release of a released object", __FILE__, __LINE__);
+            return;
+        }
+        if (--refs_ == 0) delete this;
+    }
     // Hands one reference to the autorelease pool. Returns this.
     Ref* autorelease();
     unsigned referenceCount() const { return refs_; }
+
+    // Nodes and actions come and go by the thousand each battle: small ones are kept in
+    // per-thread free lists of their size instead of going back to the heap. Sanitizer
+    // builds use the heap, so that a use after release is still caught.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size);
 
 protected:
     Ref() = default;

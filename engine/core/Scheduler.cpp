@@ -86,7 +86,11 @@ void Scheduler::unscheduleAll(Node* target) {
     TimerList graveyard;
     for (TimerList::iterator it : mine) {
         it->live = false;
-        if (!ticking_) graveyard.splice(graveyard.end(), timers_, it);
+        if (ticking_) {
+            deadWhileTicking_ = true;
+        } else {
+            graveyard.splice(graveyard.end(), timers_, it);
+        }
     }
 }
 
@@ -98,13 +102,21 @@ void Scheduler::dropTimer(TimerList::iterator it, TimerList& graveyard) {
         mine.erase(std::find(mine.begin(), mine.end(), it));
         if (mine.empty()) timersOf_.erase(found);
     }
-    if (!ticking_) graveyard.splice(graveyard.end(), timers_, it);
+    if (ticking_) {
+        deadWhileTicking_ = true;
+    } else {
+        graveyard.splice(graveyard.end(), timers_, it);
+    }
 }
 
 void Scheduler::dropUpdate(UpdateList::iterator it) {
     it->live = false;
     updateOf_.erase(it->target);
-    if (!ticking_) updates_.erase(it);
+    if (ticking_) {
+        deadWhileTicking_ = true;
+    } else {
+        updates_.erase(it);
+    }
 }
 
 void Scheduler::tick(int64_t frame) {
@@ -135,6 +147,8 @@ void Scheduler::tick(int64_t frame) {
         }
     }
     ticking_ = false;
+    if (!deadWhileTicking_) return;
+    deadWhileTicking_ = false;
 
     updates_.remove_if([](const Update& u) { return !u.live; });
     TimerList graveyard;
@@ -152,6 +166,7 @@ void Scheduler::clear() {
     updateOf_.clear();
     timersOf_.clear();
     ticking_ = false;
+    deadWhileTicking_ = false;
 }
 
 }  // namespace eng

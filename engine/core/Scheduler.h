@@ -85,6 +85,7 @@ private:
     std::unordered_map<const Node*, std::vector<TimerList::iterator>> timersOf_;
     // While tick() walks the lists, dropped entries are only marked and swept afterwards.
     bool ticking_ = false;
+    bool deadWhileTicking_ = false;  // entries marked during the tick wait for its sweep
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/io/FileUtils.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -85,18 +86,32 @@ void FileUtils::reset() { instance() = FileUtils(); }
 void FileUtils::setAssetRoot(const std::string& dir) {
     assetRoot_ = absoluteDirectory(dir);
     realAssetRoot_ = canonicalOf(assetRoot_);
-    cache_.clear();
+    joinSearchRoots();
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
     searchPaths_ = std::move(paths);
-    cache_.clear();
+    joinSearchRoots();
 }
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     searchPaths_.insert(front ? searchPaths_.begin() : searchPaths_.end(), path);
-    cache_.clear();
+    joinSearchRoots();
 }
+
+void FileUtils::joinSearchRoots() {
+    cache_.clear();
+    listings_.clear();
+    searchRoots_.clear();
+    if (assetRoot_.empty()) return;
+    for (const std::string& searchPath : searchPaths_) {
+        std::string root = normalised(assetRoot_ + "/" + searchPath);
+        while (root.size() > 1 && root.back() == '/') root.pop_back();
+        searchRoots_.push_back(std::move(root));
+    }
+}
+
+bool FileUtils::isInAssetTree(const std::string& fullPath) const { return isUnder(fullPath, assetRoot_); }
 
 bool FileUtils::insideRoots(const std::string& normalisedAbsolute) const {
     return (!assetRoot_.empty() && normalisedAbsolute.starts_with(assetRoot_ + "/")) ||
@@ -120,26 +135,45 @@ std::string FileUtils::fullPathFor(const std::string& name) {
         if (refusedLogged_.insert(name).second) log("refused file name: %s", name.c_str());
         return {};
     }
-    std::string key(relative);
     // Absolute names point into the writable directory as often as not, whose files come
     // and go, so they are not cached.
-    if (key.front() == '/') {
-        std::string path = normalised(key);
+    if (relative.front() == '/') {
+        std::string path = normalised(std::string(relative));
         return isRegularFile(path) && confined(name, path) ? path : std::string();
     }
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    if (auto it = cache_.find(relative); it != cache_.end()) return it->second;
+    std::string key(relative);
     std::string path = lookUp(key);
     cache_.emplace(std::move(key), path);
     return path;
 }
 
 std::string FileUtils::lookUp(const std::string& name) {
-    if (assetRoot_.empty()) return {};
-    for (const std::string& searchPath : searchPaths_) {
-        std::string path = normalised(assetRoot_ + "/" + searchPath + "/" + name);
-        if (isRegularFile(path) && confined(name, path)) return path;
+    // A safe name has no ".." segment, so joining it normalised to a normalised root is
+    // the normalised whole.
+    const std::string relative = normalised(name);
+    const size_t slash = relative.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : relative.substr(0, slash);
+    const std::string leaf = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    auto join = [](const std::string& dir, const std::string& rest) { return dir == "/" ? dir + rest : dir + "/" + rest; };
+    for (const std::string& root : searchRoots_) {
+        const std::string dir = folder.empty() ? root : join(root, folder);
+        if (!filesIn(dir).contains(leaf)) continue;
+        std::string path = join(dir, leaf);
+        if (confined(name, path)) return path;
     }
     return {};
+}
+
+const std::unordered_set<std::string>& FileUtils::filesIn(const std::string& dir) {
+    auto [it, added] = listings_.try_emplace(dir);
+    if (!added) return it->second;
+    std::error_code ec;
+    for (fs::directory_iterator entries(dir, ec), end; !ec && entries != end; entries.increment(ec)) {
+        std::error_code fileError;
+        if (entries->is_regular_file(fileError)) it->second.insert(entries->path().filename().string());
+    }
+    return it->second;
 }
 
 bool FileUtils::confined(const std::string& name, const std::string& path) {
@@ -184,21 +218,35 @@ bool FileUtils::setWritablePath(const std::string& dir) {
 }
 
 std::optional<std::vector<uint8_t>> FileUtils::readFileAt(const std::string& absolutePath) {
-    std::error_code ec;
-    if (!fs::exists(absolutePath, ec)) return std::nullopt;
-    if (!fs::is_regular_file(absolutePath, ec)) {
-        log("cannot read %s: not a file", absolutePath.c_str());
+    // One open, one stat and the reads: assets are read often enough for the syscalls to
+    // count. Non-blocking, so that a pipe in the tree is refused rather than waited on.
+    const int fd = ::open(absolutePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR) log("cannot open %s", absolutePath.c_str());
         return std::nullopt;
     }
-    std::ifstream in(absolutePath, std::ios::binary);
-    const auto size = fs::file_size(absolutePath, ec);
-    if (!in || ec) {
+    struct FdCloser {
+        int fd;
+        ~FdCloser() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
         log("cannot open %s", absolutePath.c_str());
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    if (!S_ISREG(info.st_mode)) {
+        log("cannot read %s: not a file", absolutePath.c_str());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    if (got != bytes.size()) {
         log("cannot read %s: short read", absolutePath.c_str());
         return std::nullopt;
     }

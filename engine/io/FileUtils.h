@@ -5,15 +5,19 @@
 // path in order; the first existing file wins. The start list is {""}, the asset root
 // itself; setSearchPaths() replaces it. Names that come from outside (server texts
 // become picture names) are checked by isSafeName() and never leave the two trees.
-// Lookups are cached per name until the asset root or the search paths change.
+// The asset tree does not change while the game runs: lookups are cached per name, and
+// each of its directories is listed once, when a lookup first reaches it, until the asset
+// root or the search paths change.
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -42,6 +46,10 @@ public:
     // outside the asset root and the writable directory.
     static bool isSafeName(std::string_view name);
 
+    // Whether a path from fullPathFor() lies in the asset tree, whose files do not change
+    // while the game runs, so what is read of them may be kept.
+    bool isInAssetTree(const std::string& fullPath) const;
+
     bool exists(const std::string& name);
     std::optional<std::string> readText(const std::string& name);
     std::optional<std::vector<uint8_t>> readBytes(const std::string& name);
@@ -66,6 +74,10 @@ public:
 private:
     bool insideRoots(const std::string& normalisedAbsolute) const;
     std::string lookUp(const std::string& name);
+    // The asset root joined with each search path, normalised once per change.
+    void joinSearchRoots();
+    // The names of the regular files (links followed) directly in dir, listed once.
+    const std::unordered_set<std::string>& filesIn(const std::string& dir);
     // Whether the existing file at path, links resolved, lies inside a root (logged once
     // per name when not).
     bool confined(const std::string& name, const std::string& path);
@@ -74,8 +86,15 @@ private:
     std::string realAssetRoot_;     // links resolved
     std::string realWritablePath_;  // links resolved, with a trailing "/"
     std::vector<std::string> searchPaths_{""};
+    std::vector<std::string> searchRoots_;  // without a trailing "/"
     std::string writablePath_;
-    std::unordered_map<std::string, std::string> cache_;
+    // Looked up by the name as it comes, without a copy.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> cache_;
+    std::unordered_map<std::string, std::unordered_set<std::string>> listings_;
     std::set<std::string> refusedLogged_;
     bool stopBeforeRename_ = false;
 };

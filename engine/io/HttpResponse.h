@@ -2,7 +2,7 @@
 // The outcome of one HTTP exchange, handed to the request's callback on the main thread.
 //
 // succeeded: a complete reply with a status below 400. Otherwise error says why, with a
-// fixed leading phrase (see README.io.md), and code and body keep what arrived: a 500
+// fixed leading phrase (see engine/README.md, "HTTP"), and code and body keep what arrived: a 500
 // reply keeps its code and body, a refused connection has code 0 and no body.
 
 #include <memory>

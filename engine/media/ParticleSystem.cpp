@@ -1,7 +1,9 @@
 #include "engine/media/ParticleSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -24,12 +26,36 @@ bool number(const Value& v, double& out) {
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) { return eng::create<ParticleSystem>(plistFile); }
 
+KeptFiles<ParticleSystem::Settings>& ParticleSystem::keptSettings() {
+    static KeptFiles<Settings> settings;
+    return settings;
+}
+
+void ParticleSystem::reset() { keptSettings().clear(); }
+
 bool ParticleSystem::init(const std::string& plistFile) {
+    const std::shared_ptr<const Settings> settings = keptSettings().get(plistFile, &ParticleSystem::readSettings);
+    if (!settings) return false;
+    apply(plistFile, *settings);
+    return true;
+}
+
+void ParticleSystem::apply(const std::string& plistFile, const Settings& settings) {
+    file_ = plistFile;
+    maxParticles_ = settings.maxParticles;
+    setDuration(settings.duration);
+    life_ = settings.life;
+    lifeFrames_ = std::max<int64_t>(1, Director::framesFor(life_));
+    emissionRate_ = settings.emissionRate;
+    positionType_ = settings.positionType;
+}
+
+std::shared_ptr<const ParticleSystem::Settings> ParticleSystem::readSettings(const std::string& plistFile) {
     const Value root = PropertyList::readFile(plistFile);
-    if (root.isNull()) return false;
+    if (root.isNull()) return nullptr;
     const auto bad = [&](const char* why) {
         log("bad particle file %s: %s", plistFile.c_str(), why);
-        return false;
+        return nullptr;
     };
     if (root.getType() != Value::Type::Map) return bad("not a dict");
 
@@ -55,16 +81,19 @@ bool ParticleSystem::init(const std::string& plistFile) {
         return bad("\"positionType\" must be 0, 1 or 2");
     }
 
-    file_ = plistFile;
-    maxParticles_ = static_cast<int>(maxParticles);
-    setDuration(static_cast<float>(duration));
-    life_ = static_cast<float>(life);
-    emissionRate_ = static_cast<float>(rate);
-    positionType_ = static_cast<PositionType>(static_cast<int>(positionType));
-    return true;
+    auto out = std::make_shared<Settings>();
+    out->maxParticles = static_cast<int>(maxParticles);
+    out->duration = static_cast<float>(duration);
+    out->life = static_cast<float>(life);
+    out->emissionRate = static_cast<float>(rate);
+    out->positionType = static_cast<PositionType>(static_cast<int>(positionType));
+    return out;
 }
 
-void ParticleSystem::setDuration(float seconds) { duration_ = seconds < 0 ? kDurationInfinity : seconds; }
+void ParticleSystem::setDuration(float seconds) {
+    duration_ = seconds < 0 ? kDurationInfinity : seconds;
+    durationFrames_ = Director::framesFor(duration_);
+}
 
 void ParticleSystem::stopSystem() {
     active_ = false;
@@ -75,7 +104,8 @@ void ParticleSystem::resetSystem() {
     active_ = true;
     frame_ = 0;
     emitBudget_ = 0;
-    born_.clear();
+    oldest_ = 0;
+    alive_ = 0;
 }
 
 void ParticleSystem::onEnter() {
@@ -85,21 +115,39 @@ void ParticleSystem::onEnter() {
 
 void ParticleSystem::update(float) {
     ++frame_;
-    const int64_t lifeFrames = std::max<int64_t>(1, Director::framesFor(life_));
-    while (!born_.empty() && frame_ - born_.front() >= lifeFrames) born_.pop_front();
+    while (alive_ > 0 && frame_ - born_[oldest_] >= lifeFrames_) {
+        oldest_ = oldest_ + 1 == born_.size() ? 0 : oldest_ + 1;
+        --alive_;
+    }
 
     if (active_) {
-        if (born_.size() < static_cast<size_t>(maxParticles_)) {
+        const auto most = static_cast<size_t>(maxParticles_);
+        if (alive_ < most) {
             emitBudget_ += emissionRate_ * Director::kFrameSeconds;
-            while (emitBudget_ + kSlack >= 1 && born_.size() < static_cast<size_t>(maxParticles_)) {
-                born_.push_back(frame_);
+            while (emitBudget_ + kSlack >= 1 && alive_ < most) {
+                addParticle();
                 emitBudget_ -= 1;
             }
         }
-        if (duration_ >= 0 && frame_ >= Director::framesFor(duration_)) stopSystem();
+        if (duration_ >= 0 && frame_ >= durationFrames_) stopSystem();
     }
 
-    if (!active_ && born_.empty() && autoRemove_) removeFromParent();
+    if (!active_ && alive_ == 0 && autoRemove_) removeFromParent();
+}
+
+void ParticleSystem::addParticle() {
+    if (alive_ == born_.size()) {
+        // The ring grows as far as the emission needs, never past maxParticles.
+        const size_t room = std::min<size_t>(std::max<size_t>(8, born_.size() * 2), static_cast<size_t>(maxParticles_));
+        std::vector<int64_t> grown(room);
+        for (size_t i = 0; i < alive_; ++i) grown[i] = born_[(oldest_ + i) % born_.size()];
+        born_.swap(grown);
+        oldest_ = 0;
+    }
+    size_t slot = oldest_ + alive_;
+    if (slot >= born_.size()) slot -= born_.size();
+    born_[slot] = frame_;
+    ++alive_;
 }
 
 }  // namespace eng

@@ -14,12 +14,17 @@
 // particles left has finished and, with auto-remove on, leaves its parent (with
 // cleanup). Every particle lives the lifespan, at least one frame; there is no
 // randomness, so the game's random source is never touched.
+//
+// The settings of a file in the asset tree, which does not change while the game runs,
+// are read once and kept until reset(): effects make a system per flying piece.
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/io/KeptFiles.h"
 
 namespace eng {
 
@@ -30,6 +35,8 @@ public:
 
     // Null, with a log line naming the file, when it is missing or malformed.
     static ParticleSystem* create(const std::string& plistFile);
+    // Forgets the settings kept of asset files.
+    static void reset();
     using Node::init;
     bool init(const std::string& plistFile);
 
@@ -43,7 +50,7 @@ public:
     PositionType getPositionType() const { return positionType_; }
     const std::string& getFile() const { return file_; }
 
-    size_t getParticleCount() const { return born_.size(); }
+    size_t getParticleCount() const { return alive_; }
     bool isActive() const { return active_; }
     // Stops the emission; the particles shown live out their life.
     void stopSystem();
@@ -57,18 +64,36 @@ public:
     const char* kindName() const override { return "ParticleSystem"; }
 
 private:
+    // What the file gives; the rest is the running state.
+    struct Settings {
+        int maxParticles = 0;
+        float duration = kDurationInfinity;
+        float life = 0;
+        float emissionRate = 0;
+        PositionType positionType = PositionType::Free;
+    };
+    static std::shared_ptr<const Settings> readSettings(const std::string& plistFile);
+    static KeptFiles<Settings>& keptSettings();
+    void apply(const std::string& plistFile, const Settings& settings);
+    void addParticle();
+
     std::string file_;
     int maxParticles_ = 0;
     float duration_ = kDurationInfinity;
     float life_ = 0;
     float emissionRate_ = 0;
     PositionType positionType_ = PositionType::Free;
+    int64_t lifeFrames_ = 1;      // every particle lives at least a frame
+    int64_t durationFrames_ = 0;  // of emission, when the duration is not endless
 
     bool active_ = true;
     bool autoRemove_ = false;
     int64_t frame_ = 0;          // running frames since the start or the last reset
     double emitBudget_ = 0;      // particles owed to the emission
-    std::deque<int64_t> born_;   // frame of birth of each particle, oldest first
+    // Frame of birth of each particle, oldest first: a ring of alive_ entries from oldest_.
+    std::vector<int64_t> born_;
+    size_t oldest_ = 0;
+    size_t alive_ = 0;
 };
 
 }  // namespace eng

@@ -187,10 +187,12 @@ void SkeletonAnimation::update(float) {
         }
     }
     const double seconds = timeScale_ * Director::kFrameSeconds;
-    std::vector<int> indices;
-    for (const auto& [index, entry] : tracks_) indices.push_back(index);
-    for (int index : indices) {
+    // Track by track in order; a listener may add or clear tracks, so the next one is
+    // looked up afresh each time.
+    for (auto it = tracks_.begin(); it != tracks_.end();) {
+        const int index = it->first;
         if (!advanceTrack(index, seconds)) return;
+        it = tracks_.upper_bound(index);
     }
 }
 

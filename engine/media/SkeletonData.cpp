@@ -7,6 +7,7 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/io/JsonText.h"
+#include "engine/io/KeptFiles.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -55,9 +56,20 @@ std::string read(const rapidjson::Document& doc, Size& size, std::vector<Skeleto
     return {};
 }
 
+KeptFiles<SkeletonData>& kept() {
+    static KeptFiles<SkeletonData> skeletons;
+    return skeletons;
+}
+
 }  // namespace
 
+void SkeletonData::reset() { kept().clear(); }
+
 std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& jsonFile) {
+    return kept().get(jsonFile, &SkeletonData::readFile);
+}
+
+std::shared_ptr<const SkeletonData> SkeletonData::readFile(const std::string& jsonFile) {
     const auto text = FileUtils::instance().readText(jsonFile);
     if (!text) {
         log("missing skeleton file: %s", jsonFile.c_str());

@@ -1,6 +1,6 @@
 #pragma once
 // What a skeleton file tells: its animations with their lengths and timed events, and the
-// size of its set-up pose. The format (see README.media.md):
+// size of its set-up pose. The format (see engine/README.md, "Skeleton files"):
 //   {"skeleton": {"width": 120, "height": 180},
 //    "animations": {"action_4": {"duration": 1.0,
 //                                "events": [{"name": "losthp", "time": 0.5}]},
@@ -29,8 +29,10 @@ public:
     };
 
     // Through FileUtils. Null, with a log line naming the file, when it is missing or
-    // not a skeleton file.
+    // not a skeleton file. What is read of a file in the asset tree, which does not change
+    // while the game runs, is kept and shared until reset().
     static std::shared_ptr<const SkeletonData> load(const std::string& jsonFile);
+    static void reset();
 
     const std::string& getFile() const { return file_; }
     const Size& getSize() const { return size_; }
@@ -39,6 +41,8 @@ public:
     const Animation* findAnimation(const std::string& name) const;
 
 private:
+    static std::shared_ptr<const SkeletonData> readFile(const std::string& jsonFile);
+
     std::string file_;
     Size size_;
     std::vector<Animation> animations_;

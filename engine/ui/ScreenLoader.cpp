@@ -10,6 +10,7 @@
 
 #include "engine/io/FileUtils.h"
 #include "engine/io/JsonText.h"
+#include "engine/io/KeptFiles.h"
 #include "engine/core/Log.h"
 #include "engine/core/Sprite.h"
 #include "engine/ui/Button.h"
@@ -313,13 +314,13 @@ bool readAnimation(const Json& v, int frames, Timeline::Animation& out) {
     return !out.name.empty() && out.start >= 0 && out.start <= out.end && out.end <= frames;
 }
 
-std::unique_ptr<rapidjson::Document> readScreenFile(const std::string& fileName) {
+std::shared_ptr<const rapidjson::Document> parseScreenFile(const std::string& fileName) {
     const std::optional<std::string> text = FileUtils::instance().readText(fileName);
     if (!text) {
         log("screen file not found: %s", fileName.c_str());
         return nullptr;
     }
-    auto doc = std::make_unique<rapidjson::Document>();
+    auto doc = std::make_shared<rapidjson::Document>();
     std::string error;
     if (!JsonText::parse(*text, *doc, &error)) {
         log("screen file %s: not JSON: %s", fileName.c_str(), error.c_str());
@@ -330,6 +331,16 @@ std::unique_ptr<rapidjson::Document> readScreenFile(const std::string& fileName)
         return nullptr;
     }
     return doc;
+}
+
+// Popups such as the score texts are built from the same file many times a battle.
+KeptFiles<rapidjson::Document>& keptScreenFiles() {
+    static KeptFiles<rapidjson::Document> files;
+    return files;
+}
+
+std::shared_ptr<const rapidjson::Document> readScreenFile(const std::string& fileName) {
+    return keptScreenFiles().get(fileName, parseScreenFile);
 }
 
 class Builder {
@@ -361,7 +372,7 @@ Node* Builder::buildFile(const std::string& fileName) {
         log("screen file %s nests itself; not built again", fileName.c_str());
         return nullptr;
     }
-    std::unique_ptr<rapidjson::Document> doc = readScreenFile(fileName);
+    std::shared_ptr<const rapidjson::Document> doc = readScreenFile(fileName);
     if (!doc) return nullptr;
     open_.push_back(fileName);
     Node* root = nullptr;
@@ -484,8 +495,10 @@ Node* ScreenLoader::createNode(const std::string& fileName) {
     return builder.buildFile(fileName);
 }
 
+void ScreenLoader::reset() { keptScreenFiles().clear(); }
+
 Timeline* ScreenLoader::createTimeline(const std::string& fileName) {
-    std::unique_ptr<rapidjson::Document> doc = readScreenFile(fileName);
+    std::shared_ptr<const rapidjson::Document> doc = readScreenFile(fileName);
     if (!doc) return nullptr;
     auto found = doc->FindMember("timeline");
     if (found == doc->MemberEnd()) {

@@ -187,6 +187,8 @@ TEST_F(BoardItemsTest, EachItemOnTheBoard) {
         SCOPED_TRACE(c.name);
         startWaiting(c.tables);
         const PieceGrid before = layer->pieces;
+        // Held, so that a new piece cannot take a removed one's address and pass for it.
+        const std::vector<eng::RefPtr<SushiSprite>> held(before.begin(), before.end());
         const int stockBefore = stock(c.item);
         NotificationRecorder posts({Notify::cmd_itemusefuncComplete, Notify::cmd_oneroundover});
 

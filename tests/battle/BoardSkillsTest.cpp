@@ -61,6 +61,8 @@ TEST_F(BoardSkillsTest, SkillsWithoutTargetsOrOfTheOtherSideChangeNothing) {
         SCOPED_TRACE(name);
         startWaiting();
         const PieceGrid before = layer->pieces;
+        // Held: a removed piece's address may not come back as a new piece's.
+        const std::vector<eng::RefPtr<SushiSprite>> held(before.begin(), before.end());
         std::vector<int> codes;
         for (const SushiSprite* p : before) codes.push_back(p->getImgIndex() * 10 + p->getDisplayMode());
         if (isHero) hero(id);

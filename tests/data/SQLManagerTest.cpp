@@ -169,6 +169,57 @@ TEST_F(SQLManagerTest, ATransactionLandsWholeOrNotAtAll) {
     EXPECT_EQ(db().getCommondata("1"), "kept");
 }
 
+// Saves that belong together join the transaction around them: one commit lands them all,
+// and one that does not finish takes the whole group back.
+TEST_F(SQLManagerTest, TransactionsInsideATransactionLandWithIt) {
+    ASSERT_TRUE(db().createSqlDatebase());
+    ASSERT_TRUE(db().createCommonTable());
+    auto rows = [&] { return SideConnection(databasePath()).column("select ID from Common order by ID"); };
+    {
+        SQLManager::Transaction outer;
+        for (const char* id : {"1", "2"}) {
+            SQLManager::Transaction inner;
+            ASSERT_TRUE(inner.isActive());
+            db().insertCommonData(id, "joined");
+            EXPECT_TRUE(inner.commit());
+        }
+        EXPECT_TRUE(rows().empty()) << "nothing lands before the outermost commit";
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1", "2"}));
+
+    {
+        SQLManager::Transaction outer;
+        {
+            SQLManager::Transaction inner;
+            db().insertCommonData("3", "dropped");
+            EXPECT_TRUE(inner.commit());
+        }
+        {
+            SQLManager::Transaction unfinished;
+            db().insertCommonData("4", "dropped");
+        }
+        {
+            SQLManager::Transaction late;
+            EXPECT_FALSE(late.commit()) << "the group is already broken";
+        }
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_TRUE(logged("the group is rolled back"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1", "2"}));
+
+    // Afterwards a transaction stands on its own again, also after a close mid-group.
+    {
+        SQLManager::Transaction outer;
+        db().closeDataBase();
+        ASSERT_TRUE(db().createSqlDatebase());
+        SQLManager::Transaction fresh;
+        db().insertCommonData("5", "kept");
+        EXPECT_TRUE(fresh.commit());
+    }
+    EXPECT_EQ(rows(), (std::vector<std::string>{"1", "2", "5"}));
+}
+
 // Whatever happens inside, no loader or saver leaves the file open or a transaction behind.
 TEST_F(SQLManagerTest, EveryLoaderAndSaverClosesTheDatabaseOnEveryPath) {
     LoadingSaveData* data = LoadingSaveData::getInstance();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "ServiceTestSupport.h"
@@ -154,6 +156,38 @@ TEST_F(FileUtilsTest, ReadsBytesExactlyAndMissingFilesGiveNothing) {
     EXPECT_TRUE(logs.lines().empty());
     // A directory where a file is expected is an error worth a line.
     EXPECT_FALSE(FileUtils::readFileAt(assets()).has_value());
+    EXPECT_EQ(logs.count("not a file"), 1u);
+}
+
+TEST_F(FileUtilsTest, NamesResolveWhateverFormTheyComeIn) {
+    addAsset("res/ui/a.png");
+    addAsset("b.png");
+    std::filesystem::create_directories(asset("res/dir.png"));
+    files().setSearchPaths({"", "res/"});
+    struct Case {
+        const char* name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ui/a.png", asset("res/ui/a.png")},  {"ui/./a.png", asset("res/ui/a.png")},
+        {"ui//a.png", asset("res/ui/a.png")}, {"./ui/a.png", asset("res/ui/a.png")},
+        {"b.png", asset("b.png")},            {"ui/a.png/", ""},
+        {"dir.png", ""},                      {"ui", ""},
+        {"ui/none.png", ""},                  {"none/a.png", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files().fullPathFor(c.name), c.expected);
+        // The cached answer is the same.
+        EXPECT_EQ(files().fullPathFor(c.name), c.expected);
+    }
+}
+
+TEST_F(FileUtilsTest, APipeInTheTreeIsRefusedNotWaitedOn) {
+    std::filesystem::create_directories(asset("res"));
+    ASSERT_EQ(::mkfifo(asset("res/pipe.txt").c_str(), 0600), 0);
+    LogCapture logs;
+    EXPECT_FALSE(FileUtils::readFileAt(asset("res/pipe.txt")).has_value());
     EXPECT_EQ(logs.count("not a file"), 1u);
 }
 

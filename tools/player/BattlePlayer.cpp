@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <typeinfo>
 
 #include "Data/NotificationNames.h"
 #include "Data/UserData.h"
@@ -43,14 +44,30 @@ private:
     uint64_t hash_ = 14695981039346656037ULL;
 };
 
-template <class T>
-T* onScene() {
+// What the player looks for on the running scene, found in one walk a frame.
+struct SceneView {
+    PlayLayer* battle = nullptr;
+    EnemyDescTips* tips = nullptr;
+    const char* endScreen = "";
+};
+
+SceneView viewScene() {
+    SceneView view;
     eng::Scene* scene = eng::Director::instance().getRunningScene();
-    if (!scene) return nullptr;
+    if (!scene) return view;
+    bool won = false;
+    bool lost = false;
+    // The screens are of these exact classes: comparing the type is enough, and it is asked
+    // of every child every frame.
     for (eng::Node* child : scene->getChildren()) {
-        if (auto* typed = dynamic_cast<T*>(child)) return typed;
+        const std::type_info& type = typeid(*child);
+        if (type == typeid(PlayLayer)) view.battle = static_cast<PlayLayer*>(child);
+        if (type == typeid(EnemyDescTips)) view.tips = static_cast<EnemyDescTips*>(child);
+        won = won || type == typeid(BalanceLayer);
+        lost = lost || type == typeid(balanceFailureLayer);
     }
-    return nullptr;
+    view.endScreen = won ? "BalanceLayer" : lost ? "balanceFailureLayer" : "";
+    return view;
 }
 
 // Taps the centre of a widget as a finger would.
@@ -76,20 +93,9 @@ RoundRecord recordNow(const PlayLayer& layer, int64_t startFrame) {
 
 }  // namespace
 
-PlayLayer* BattlePlayer::battle() {
-    eng::Scene* scene = eng::Director::instance().getRunningScene();
-    if (!scene) return nullptr;
-    for (eng::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<PlayLayer*>(child)) return layer;
-    }
-    return nullptr;
-}
+PlayLayer* BattlePlayer::battle() { return viewScene().battle; }
 
-std::string BattlePlayer::endScreen() {
-    if (onScene<BalanceLayer>()) return "BalanceLayer";
-    if (onScene<balanceFailureLayer>()) return "balanceFailureLayer";
-    return {};
-}
+std::string BattlePlayer::endScreen() { return viewScene().endScreen; }
 
 uint64_t BattlePlayer::digest(const PlayLayer& battle) {
     Fnv fnv;
@@ -156,14 +162,17 @@ BattleResult BattlePlayer::play(Strategy strategy, int64_t maxFrames) {
     const int64_t last = director.getFrameCount() + maxFrames;
     int64_t moveFrame = -1;
     while (director.getFrameCount() < last) {
-        result.endScreen = endScreen();
-        if (!result.endScreen.empty()) break;
-        PlayLayer* layer = battle();
+        const SceneView view = viewScene();
+        if (*view.endScreen) {
+            result.endScreen = view.endScreen;
+            break;
+        }
+        PlayLayer* layer = view.battle;
         if (!layer) {
             result.error = "no battle on the running scene";
             break;
         }
-        if (EnemyDescTips* tips = onScene<EnemyDescTips>(); tips && tapWidget(tips, "btn_FH")) {
+        if (view.tips && tapWidget(view.tips, "btn_FH")) {
             director.step(1);
             continue;
         }

@@ -1,0 +1,41 @@
+#pragma once
+// What a reader made of a file, kept when the file lies in the asset tree: that tree does
+// not change while the game runs, and effects, popups and skeletons are built from the
+// same few files many times a battle. Files elsewhere (the writable directory) are read
+// each time. A failed read is not kept. Entries are by the name as asked, since a reader
+// may record the name, and hold the full path it led to. Main thread only.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/io/FileUtils.h"
+
+namespace eng {
+
+template <class T>
+class KeptFiles {
+public:
+    // read(name) gives the reader's result, or null when the file cannot be used.
+    template <class Read>
+    std::shared_ptr<const T> get(const std::string& name, Read read) {
+        FileUtils& files = FileUtils::instance();
+        const std::string path = files.fullPathFor(name);
+        if (!files.isInAssetTree(path)) return read(name);
+        auto it = kept_.find(name);
+        if (it != kept_.end() && it->second.path == path) return it->second.made;
+        std::shared_ptr<const T> made = read(name);
+        if (made) kept_.insert_or_assign(name, Entry{path, made});
+        return made;
+    }
+    void clear() { kept_.clear(); }
+
+private:
+    struct Entry {
+        std::string path;
+        std::shared_ptr<const T> made;
+    };
+    std::unordered_map<std::string, Entry> kept_;
+};
+
+}  // namespace eng
