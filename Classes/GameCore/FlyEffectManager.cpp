@@ -118,15 +118,13 @@ void FlyEffectManager::arrive(eng::Sprite* sprite, eng::MotionStreak* tail) {
 void FlyEffectManager::updateLogic(float) {
     // A flight whose node left the scene before it arrived will never arrive: forget it,
     // and take its tail with it.
-    std::vector<Flight> live;
-    for (Flight& flight : flyingSprites) {
-        if (flight.sprite->isRunning()) {
-            live.push_back(std::move(flight));
-        } else if (flight.tail) {
-            flight.tail->removeFromParent(true);
-        }
-    }
-    flyingSprites.swap(live);
+    std::vector<eng::RefPtr<eng::MotionStreak>> lostTails;
+    std::erase_if(flyingSprites, [&lostTails](const Flight& flight) {
+        if (flight.sprite->isRunning()) return false;
+        if (flight.tail) lostTails.push_back(flight.tail);
+        return true;
+    });
+    for (const auto& tail : lostTails) tail->removeFromParent(true);
     if (flyingSprites.empty()) {
         parentLayer.reset();
         return;

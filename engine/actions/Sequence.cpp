@@ -16,13 +16,17 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
 
 bool Sequence::init(std::span<Action* const> actions) {
     int64_t total = 0;
-    steps_.reserve(actions.size());
     for (Action* action : actions) {
         if (!action || action->isEndless()) {
             log("Sequence: %s action skipped", action ? "endless" : "null");
             continue;
         }
-        steps_.push_back({action, total});
+        if (count_ < kInlineSteps) {
+            inline_[count_] = {action, total};
+        } else {
+            more_.push_back({action, total});
+        }
+        ++count_;
         total += action->getFrames();
     }
     setFrames(total);
@@ -31,13 +35,13 @@ bool Sequence::init(std::span<Action* const> actions) {
 
 Sequence* Sequence::clone() const {
     std::vector<Action*> copies;
-    for (const Step& step : steps_) copies.push_back(step.action->clone());
+    for (size_t i = 0; i < count_; ++i) copies.push_back(stepAt(i).action->clone());
     return create(copies);
 }
 
 Sequence* Sequence::reverse() const {
     std::vector<Action*> reversed;
-    for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) reversed.push_back(it->action->reverse());
+    for (size_t i = count_; i-- > 0;) reversed.push_back(stepAt(i).action->reverse());
     return create(reversed);
 }
 
@@ -48,17 +52,17 @@ void Sequence::startWithTarget(Node* target) {
 }
 
 void Sequence::stop() {
-    for (const Step& step : steps_) {
-        if (step.action->getTarget()) step.action->stop();
+    for (size_t i = 0; i < count_; ++i) {
+        if (stepAt(i).action->getTarget()) stepAt(i).action->stop();
     }
     Action::stop();
 }
 
 void Sequence::update(float t) {
     const double pos = static_cast<double>(t) * static_cast<double>(getFrames());
-    while (next_ < steps_.size()) {
-        Action* child = steps_[next_].action.get();
-        const int64_t start = steps_[next_].start;
+    while (next_ < count_) {
+        Action* child = stepAt(next_).action.get();
+        const int64_t start = stepAt(next_).start;
         if (!nextStarted_) {
             if (!reached(pos, start)) return;
             child->startWithTarget(target_);

@@ -3,6 +3,7 @@
 // starts as soon as t reaches its first frame, so an instant child right after a
 // 6-frame delay fires on frame 6, and one at the front fires on the first tick.
 
+#include <array>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -26,9 +27,16 @@ public:
 private:
     struct Step {
         RefPtr<Action> action;
-        int64_t start;  // its first frame
+        int64_t start = 0;  // its first frame
     };
-    std::vector<Step> steps_;
+    // Most sequences have two or three steps: those live in the sequence itself.
+    static constexpr size_t kInlineSteps = 3;
+    Step& stepAt(size_t i) { return i < kInlineSteps ? inline_[i] : more_[i - kInlineSteps]; }
+    const Step& stepAt(size_t i) const { return i < kInlineSteps ? inline_[i] : more_[i - kInlineSteps]; }
+
+    std::array<Step, kInlineSteps> inline_;
+    std::vector<Step> more_;
+    size_t count_ = 0;
     size_t next_ = 0;  // first child not yet finished
     bool nextStarted_ = false;
 };

@@ -12,12 +12,17 @@
 namespace eng {
 namespace {
 
-void visit(const Node* node, std::unordered_map<const Node*, size_t>& order) {
+constexpr size_t kNotDrawn = static_cast<size_t>(-1);
+
+// Numbers the nodes in draw order; only the ones asked about (the keys of `order`) keep
+// their number.
+void visit(const Node* node, std::unordered_map<const Node*, size_t>& order, size_t& next) {
     const auto& children = node->getChildren();
     size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], order);
-    order.emplace(node, order.size());
-    for (; i < children.size(); ++i) visit(children[i], order);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) visit(children[i], order, next);
+    if (auto it = order.find(node); it != order.end()) it->second = next;
+    ++next;
+    for (; i < children.size(); ++i) visit(children[i], order, next);
 }
 
 bool ownerRunning(const EventListener* listener) {
@@ -69,10 +74,14 @@ std::vector<RefPtr<EventListener>> EventDispatcher::frontToBack(EventListener::T
     Scene* scene = Director::instance().getRunningScene();
     if (!scene) return chosen;
     std::unordered_map<const Node*, size_t> order;
-    visit(scene, order);
+    for (const RefPtr<EventListener>& listener : listeners_) {
+        if (listener->getType() == type && ownerRunning(listener.get())) order.emplace(listener->getOwner(), kNotDrawn);
+    }
+    size_t next = 0;
+    visit(scene, order, next);
     for (const RefPtr<EventListener>& listener : listeners_) {
         if (listener->getType() != type || !ownerRunning(listener.get())) continue;
-        if (!order.count(listener->getOwner())) continue;
+        if (order.at(listener->getOwner()) == kNotDrawn) continue;  // not on the running scene
         if (type == EventListener::Type::Touch && !static_cast<const TouchListener*>(listener.get())->isObserveOnly() &&
             !listener->getOwner()->isVisibleInTree()) {
             continue;

@@ -81,7 +81,12 @@ FileUtils& FileUtils::instance() {
     return files;
 }
 
-void FileUtils::reset() { instance() = FileUtils(); }
+void FileUtils::reset() {
+    // A new generation, so that nothing kept from before a reset passes for current.
+    const unsigned next = instance().generation_ + 1;
+    instance() = FileUtils();
+    instance().generation_ = next;
+}
 
 void FileUtils::setAssetRoot(const std::string& dir) {
     assetRoot_ = absoluteDirectory(dir);
@@ -100,6 +105,7 @@ void FileUtils::addSearchPath(const std::string& path, bool front) {
 }
 
 void FileUtils::joinSearchRoots() {
+    ++generation_;
     cache_.clear();
     listings_.clear();
     searchRoots_.clear();

@@ -49,6 +49,9 @@ public:
     // Whether a path from fullPathFor() lies in the asset tree, whose files do not change
     // while the game runs, so what is read of them may be kept.
     bool isInAssetTree(const std::string& fullPath) const;
+    // Changes whenever the asset root or the search paths do: until then a relative name
+    // keeps the full path it led to.
+    unsigned lookupGeneration() const { return generation_; }
 
     bool exists(const std::string& name);
     std::optional<std::string> readText(const std::string& name);
@@ -87,6 +90,7 @@ private:
     std::string realWritablePath_;  // links resolved, with a trailing "/"
     std::vector<std::string> searchPaths_{""};
     std::vector<std::string> searchRoots_;  // without a trailing "/"
+    unsigned generation_ = 0;
     std::string writablePath_;
     // Looked up by the name as it comes, without a copy.
     struct NameHash {

@@ -20,12 +20,17 @@ public:
     template <class Read>
     std::shared_ptr<const T> get(const std::string& name, Read read) {
         FileUtils& files = FileUtils::instance();
-        const std::string path = files.fullPathFor(name);
-        if (!files.isInAssetTree(path)) return read(name);
         auto it = kept_.find(name);
-        if (it != kept_.end() && it->second.path == path) return it->second.made;
+        // While the lookups stand, a relative name still leads to the file kept.
+        if (it != kept_.end() && it->second.generation == files.lookupGeneration()) return it->second.made;
+        const std::string path = files.fullPathFor(name);
+        if (!files.isInAssetTree(path) || isAbsolute(name)) return read(name);
+        if (it != kept_.end() && it->second.path == path) {
+            it->second.generation = files.lookupGeneration();
+            return it->second.made;
+        }
         std::shared_ptr<const T> made = read(name);
-        if (made) kept_.insert_or_assign(name, Entry{path, made});
+        if (made) kept_.insert_or_assign(name, Entry{path, files.lookupGeneration(), made});
         return made;
     }
     void clear() { kept_.clear(); }
@@ -33,8 +38,11 @@ public:
 private:
     struct Entry {
         std::string path;
+        unsigned generation;
         std::shared_ptr<const T> made;
     };
+    // Absolute names are looked up afresh each time, so they are never kept.
+    static bool isAbsolute(const std::string& name) { return !name.empty() && name.front() == '/'; }
     std::unordered_map<std::string, Entry> kept_;
 };
 

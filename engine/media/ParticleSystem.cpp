@@ -34,20 +34,21 @@ KeptFiles<ParticleSystem::Settings>& ParticleSystem::keptSettings() {
 void ParticleSystem::reset() { keptSettings().clear(); }
 
 bool ParticleSystem::init(const std::string& plistFile) {
-    const std::shared_ptr<const Settings> settings = keptSettings().get(plistFile, &ParticleSystem::readSettings);
+    std::shared_ptr<const Settings> settings = keptSettings().get(plistFile, &ParticleSystem::readSettings);
     if (!settings) return false;
-    apply(plistFile, *settings);
+    settings_ = std::move(settings);
+    maxParticles_ = settings_->maxParticles;
+    setDuration(settings_->duration);
+    life_ = settings_->life;
+    lifeFrames_ = std::max<int64_t>(1, Director::framesFor(life_));
+    emissionRate_ = settings_->emissionRate;
+    positionType_ = settings_->positionType;
     return true;
 }
 
-void ParticleSystem::apply(const std::string& plistFile, const Settings& settings) {
-    file_ = plistFile;
-    maxParticles_ = settings.maxParticles;
-    setDuration(settings.duration);
-    life_ = settings.life;
-    lifeFrames_ = std::max<int64_t>(1, Director::framesFor(life_));
-    emissionRate_ = settings.emissionRate;
-    positionType_ = settings.positionType;
+const std::string& ParticleSystem::getFile() const {
+    static const std::string none;
+    return settings_ ? settings_->file : none;
 }
 
 std::shared_ptr<const ParticleSystem::Settings> ParticleSystem::readSettings(const std::string& plistFile) {
@@ -82,6 +83,7 @@ std::shared_ptr<const ParticleSystem::Settings> ParticleSystem::readSettings(con
     }
 
     auto out = std::make_shared<Settings>();
+    out->file = plistFile;
     out->maxParticles = static_cast<int>(maxParticles);
     out->duration = static_cast<float>(duration);
     out->life = static_cast<float>(life);
@@ -137,8 +139,9 @@ void ParticleSystem::update(float) {
 
 void ParticleSystem::addParticle() {
     if (alive_ == born_.size()) {
-        // The ring grows as far as the emission needs, never past maxParticles.
-        const size_t room = std::min<size_t>(std::max<size_t>(8, born_.size() * 2), static_cast<size_t>(maxParticles_));
+        // Room for the whole effect at once when it is small; a large one grows as far as
+        // its emission needs, never past maxParticles.
+        const size_t room = std::min<size_t>(std::max<size_t>(64, born_.size() * 2), static_cast<size_t>(maxParticles_));
         std::vector<int64_t> grown(room);
         for (size_t i = 0; i < alive_; ++i) grown[i] = born_[(oldest_ + i) % born_.size()];
         born_.swap(grown);

@@ -48,7 +48,7 @@ public:
     float getEmissionRate() const { return emissionRate_; }
     float getLife() const { return life_; }
     PositionType getPositionType() const { return positionType_; }
-    const std::string& getFile() const { return file_; }
+    const std::string& getFile() const;
 
     size_t getParticleCount() const { return alive_; }
     bool isActive() const { return active_; }
@@ -66,6 +66,7 @@ public:
 private:
     // What the file gives; the rest is the running state.
     struct Settings {
+        std::string file;  // the name it was read by
         int maxParticles = 0;
         float duration = kDurationInfinity;
         float life = 0;
@@ -74,10 +75,10 @@ private:
     };
     static std::shared_ptr<const Settings> readSettings(const std::string& plistFile);
     static KeptFiles<Settings>& keptSettings();
-    void apply(const std::string& plistFile, const Settings& settings);
     void addParticle();
 
-    std::string file_;
+    // Shared with every system of the same file.
+    std::shared_ptr<const Settings> settings_;
     int maxParticles_ = 0;
     float duration_ = kDurationInfinity;
     float life_ = 0;

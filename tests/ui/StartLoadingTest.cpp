@@ -109,6 +109,9 @@ TEST_F(StartLoadingTest, FlagAlreadySetNoWaitAndTheReplyIsInstalledUnderTheMenu)
     answerLogin(loginReply(demoConfigs()), 90);
     startLoading();
     stepToFrame(80);
+    // The worker thread has sent the login by now, however late it ran: the reply comes
+    // within the frames waited for below.
+    handedOver();
     EXPECT_EQ(director().getFrameCount(), 80);
     EXPECT_TRUE(user()->levelConItemList.empty()) << "no reply yet";
 
