@@ -23,8 +23,6 @@
 #include "Data/AppDelegate.h"
 #include "Data/HostSettings.h"
 #include "Data/LoadingSaveData.h"
-#include "Network/NetworkManager.h"
-#include "Network/RequestData.h"
 #include "Network/Sdk_MiDaS.h"
 #include "UI/ScreenFactory.h"
 #include "engine/core/Director.h"
@@ -32,6 +30,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "player/BattlePlayer.h"
+#include "player/LocalLogin.h"
 #include "server/GameServer.h"
 
 namespace {
@@ -41,7 +40,6 @@ constexpr double kFrameBudgetMs = 1000.0 / 60.0;
 constexpr int kLevel = 1;
 // Not the salt of any real server.
 constexpr const char* kSalt = "BenchSa1tXyz";
-constexpr auto kLoginWait = std::chrono::seconds(10);
 
 // A new player on a new device: its own writable directory, the engine and the game
 // singletons fresh, the local server on a free port, and the login's reply installed.
@@ -69,23 +67,13 @@ public:
         Sdk_MiDaS::registerHostMethods();
         LoadingSaveData::installHooks();
         registerGameScreens();
-        const std::string url = "http://127.0.0.1:" + std::to_string(server_->port()) + "/";
-        HostSettings& host = HostSettings::instance();
-        if (!host.setSalt(kSalt) || !host.setServerUrl(url)) {
-            error = "the host settings were refused";
+        if (!HostSettings::instance().setSalt(kSalt)) {
+            error = "the signing salt was refused";
             return;
         }
-        NetworkManager* network = NetworkManager::getInstance();
-        network->setServerAddress(url);
         eng::Director::instance().runScene(eng::Scene::create());
         LoadingSaveData::getInstance()->loadSavedState();
-        RequestData::getInstance()->send_UpdateInfo();
-        const auto deadline = Clock::now() + kLoginWait;
-        while (!network->replyDone && Clock::now() < deadline) {
-            eng::Director::instance().step(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        if (!network->replyDone) error = "no login reply";
+        battleplayer::logInToLocalServer(*server_, error);
     }
     ~Installation() {
         eng::resetEngine();

@@ -142,6 +142,7 @@ void ActionManager::clear() {
     EntryList graveyard;
     graveyard.swap(entries_);
     // Every target of a live entry is alive: a node takes its actions with it when it goes.
+    // The counts go first, so a node freed by a stop below finds nothing left to remove.
     for (Entry& entry : graveyard) {
         if (entry.live) entry.target->runningActions_ = 0;
     }

@@ -19,12 +19,14 @@ public:
     // read(name) gives the reader's result, or null when the file cannot be used.
     template <class Read>
     std::shared_ptr<const T> get(const std::string& name, Read read) {
+        // Absolute names are looked up afresh each time, so they are never kept.
+        if (!name.empty() && name.front() == '/') return read(name);
         FileUtils& files = FileUtils::instance();
         auto it = kept_.find(name);
         // While the lookups stand, a relative name still leads to the file kept.
         if (it != kept_.end() && it->second.generation == files.lookupGeneration()) return it->second.made;
         const std::string path = files.fullPathFor(name);
-        if (!files.isInAssetTree(path) || isAbsolute(name)) return read(name);
+        if (!files.isInAssetTree(path)) return read(name);
         if (it != kept_.end() && it->second.path == path) {
             it->second.generation = files.lookupGeneration();
             return it->second.made;
@@ -41,8 +43,6 @@ private:
         unsigned generation;
         std::shared_ptr<const T> made;
     };
-    // Absolute names are looked up afresh each time, so they are never kept.
-    static bool isAbsolute(const std::string& name) { return !name.empty() && name.front() == '/'; }
     std::unordered_map<std::string, Entry> kept_;
 };
 

@@ -37,19 +37,16 @@ bool ParticleSystem::init(const std::string& plistFile) {
     std::shared_ptr<const Settings> settings = keptSettings().get(plistFile, &ParticleSystem::readSettings);
     if (!settings) return false;
     settings_ = std::move(settings);
-    maxParticles_ = settings_->maxParticles;
     setDuration(settings_->duration);
-    life_ = settings_->life;
-    lifeFrames_ = std::max<int64_t>(1, Director::framesFor(life_));
-    emissionRate_ = settings_->emissionRate;
-    positionType_ = settings_->positionType;
     return true;
 }
 
-const std::string& ParticleSystem::getFile() const {
-    static const std::string none;
-    return settings_ ? settings_->file : none;
+const std::shared_ptr<const ParticleSystem::Settings>& ParticleSystem::noSettings() {
+    static const std::shared_ptr<const Settings> none = std::make_shared<const Settings>();
+    return none;
 }
+
+const std::string& ParticleSystem::getFile() const { return settings_->file; }
 
 std::shared_ptr<const ParticleSystem::Settings> ParticleSystem::readSettings(const std::string& plistFile) {
     const Value root = PropertyList::readFile(plistFile);
@@ -87,6 +84,7 @@ std::shared_ptr<const ParticleSystem::Settings> ParticleSystem::readSettings(con
     out->maxParticles = static_cast<int>(maxParticles);
     out->duration = static_cast<float>(duration);
     out->life = static_cast<float>(life);
+    out->lifeFrames = std::max<int64_t>(1, Director::framesFor(out->life));
     out->emissionRate = static_cast<float>(rate);
     out->positionType = static_cast<PositionType>(static_cast<int>(positionType));
     return out;
@@ -117,15 +115,15 @@ void ParticleSystem::onEnter() {
 
 void ParticleSystem::update(float) {
     ++frame_;
-    while (alive_ > 0 && frame_ - born_[oldest_] >= lifeFrames_) {
+    while (alive_ > 0 && frame_ - born_[oldest_] >= settings_->lifeFrames) {
         oldest_ = oldest_ + 1 == born_.size() ? 0 : oldest_ + 1;
         --alive_;
     }
 
     if (active_) {
-        const auto most = static_cast<size_t>(maxParticles_);
+        const auto most = static_cast<size_t>(settings_->maxParticles);
         if (alive_ < most) {
-            emitBudget_ += emissionRate_ * Director::kFrameSeconds;
+            emitBudget_ += settings_->emissionRate * Director::kFrameSeconds;
             while (emitBudget_ + kSlack >= 1 && alive_ < most) {
                 addParticle();
                 emitBudget_ -= 1;
@@ -141,7 +139,7 @@ void ParticleSystem::addParticle() {
     if (alive_ == born_.size()) {
         // Room for the whole effect at once when it is small; a large one grows as far as
         // its emission needs, never past maxParticles.
-        const size_t room = std::min<size_t>(std::max<size_t>(64, born_.size() * 2), static_cast<size_t>(maxParticles_));
+        const size_t room = std::min<size_t>(std::max<size_t>(64, born_.size() * 2), static_cast<size_t>(settings_->maxParticles));
         std::vector<int64_t> grown(room);
         for (size_t i = 0; i < alive_; ++i) grown[i] = born_[(oldest_ + i) % born_.size()];
         born_.swap(grown);

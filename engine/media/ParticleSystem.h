@@ -44,10 +44,10 @@ public:
     // and reads back as kDurationInfinity.
     void setDuration(float seconds);
     float getDuration() const { return duration_; }
-    int getTotalParticles() const { return maxParticles_; }
-    float getEmissionRate() const { return emissionRate_; }
-    float getLife() const { return life_; }
-    PositionType getPositionType() const { return positionType_; }
+    int getTotalParticles() const { return settings_->maxParticles; }
+    float getEmissionRate() const { return settings_->emissionRate; }
+    float getLife() const { return settings_->life; }
+    PositionType getPositionType() const { return settings_->positionType; }
     const std::string& getFile() const;
 
     size_t getParticleCount() const { return alive_; }
@@ -70,21 +70,18 @@ private:
         int maxParticles = 0;
         float duration = kDurationInfinity;
         float life = 0;
+        int64_t lifeFrames = 1;  // every particle lives at least a frame
         float emissionRate = 0;
         PositionType positionType = PositionType::Free;
     };
+    static const std::shared_ptr<const Settings>& noSettings();
     static std::shared_ptr<const Settings> readSettings(const std::string& plistFile);
     static KeptFiles<Settings>& keptSettings();
     void addParticle();
 
     // Shared with every system of the same file.
-    std::shared_ptr<const Settings> settings_;
-    int maxParticles_ = 0;
+    std::shared_ptr<const Settings> settings_ = noSettings();
     float duration_ = kDurationInfinity;
-    float life_ = 0;
-    float emissionRate_ = 0;
-    PositionType positionType_ = PositionType::Free;
-    int64_t lifeFrames_ = 1;      // every particle lives at least a frame
     int64_t durationFrames_ = 0;  // of emission, when the duration is not endless
 
     bool active_ = true;

@@ -30,6 +30,7 @@
 #include "engine/io/KeyValueStore.h"
 #include "engine/io/WorkerThreads.h"
 #include "engine/ui/Text.h"
+#include "player/LocalLogin.h"
 #include "server/DemoData.h"
 #include "server/GameServer.h"
 #include "support/GameTest.h"
@@ -169,11 +170,8 @@ protected:
         servers.push_back(std::make_unique<GameServer>(options));
         GameServer* server = servers.back().get();
         ASSERT_TRUE(server->start());
-        const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
-        ASSERT_TRUE(HostSettings::instance().setServerUrl(url));
-        network()->setServerAddress(url);
-        call([] { requests()->send_UpdateInfo(); });
-        ASSERT_FALSE(user()->uid.empty());
+        std::string error;
+        ASSERT_TRUE(battleplayer::logInToLocalServer(*server, error)) << error;
     }
 
     // The texts of the message popups on the running scene, in order.
