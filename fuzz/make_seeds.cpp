@@ -18,6 +18,9 @@
 
 #include "Data/HostSettings.h"
 #include "Data/SQLManager.h"
+#include "Data/SaveGroup.h"
+#include "Data/SaveLoadData.h"
+#include "Data/UserData.h"
 #include "FuzzSupport.h"
 #include "Network/NetworkManager.h"
 #include "Network/RequestData.h"
@@ -104,6 +107,23 @@ void savedDocuments() {
     sqlite3_close(db);
 }
 
+// The journal row of a grant as the game writes it: the serial, a newline, the changes.
+void journal() {
+    {
+        SaveGroup group;
+        UserData::getInstance()->updateItemDetailList("item_5", 2, true);
+        UserData::getInstance()->updateItemDetailList("gold", 100, true);
+        SaveLoadData::getInstance()->saveleadCharLevelToJson();
+    }
+    std::string serial;
+    std::string changes;
+    SQLManager::Session session;
+    if (!SQLManager::getInstance()->readSaveJournal(serial, changes)) fuzz::fail("no save journal");
+    seed("save_journal", "grant", serial + "\n" + changes);
+    seed("save_journal", "removal", serial + "9\n" + R"({"item_5":null,"pendingGrant":null})");
+    seed("save_journal", "foreign-key", "5\n" + std::string(R"({"item_5":{"string":"7"},"uuid":{"string":"1"}})"));
+}
+
 void copied(const fs::path& repository) {
     const struct {
         const char* harness;
@@ -166,6 +186,7 @@ int main(int argc, char** argv) {
     RequestData::getInstance()->ConvertConverInfoToJson();
     eng::KeyValueStore::instance().flush();
     savedDocuments();
+    journal();
 
     const std::string request = R"({"uid":"123456789","timestamp":"1798329600","last_update_time":0,"platform":"IOS"})";
     network->createRequesData(request, false);

@@ -4,6 +4,7 @@
 #include "Data/HostSettings.h"
 #include "Data/LoadingSaveData.h"
 #include "Data/SQLManager.h"
+#include "Data/SaveGroup.h"
 #include "Data/UserData.h"
 #include "GameCore/FlyEffectManager.h"
 #include "GameCore/MagicSSControl.h"
@@ -100,6 +101,7 @@ void AppDelegate::resetGameForTests() {
     UserData::hooks() = {};
     UserData::resetForTests();
     SQLManager::getInstance()->closeDataBase();
+    SaveGroup::resetForTests();
     FlyEffectManager::getInstance()->detach();
     MagicSSControl::getInstance()->clear();
     MagicSSData::getInstance()->clear();

@@ -13,7 +13,7 @@
 
 #include "Data/NotificationNames.h"
 #include "Data/PendingGrant.h"
-#include "Data/SaveBatch.h"
+#include "Data/SaveGroup.h"
 #include "Data/SQLManager.h"
 #include "Data/UserData.h"
 #include "Network/RequestData.h"
@@ -279,7 +279,7 @@ leadCharacterInfo readHeroRow(const Json& in, bool longNames) {
 void storeUid(const std::string& uid) {
     UserData::getInstance()->uid = uid;
     store().setString("uuid", uid);
-    store().flush();
+    SaveGroup::flush();
 }
 
 // A layout that cannot be read leaves an empty board, never the previous level's.
@@ -731,6 +731,7 @@ bool LoadingSaveData::PareConversationJson(const Json& info) {
 // ---- start-up loaders ----
 
 void LoadingSaveData::getCommonInfo() {
+    SaveGroup::recover();
     readCommonRows();
     PendingGrant::finish();
 }
@@ -937,19 +938,25 @@ bool LoadingSaveData::saveCommonInfo() {
     documents->ConvertCommonInfoToJson();
     documents->ConvertCheckpointStateListToJson();
     const UserData* user = UserData::getInstance();
-    if (user->storedCommonInfoUnreadable) {
-        eng::log("common info not saved: the stored rows could not be read and are kept");
-        return false;
-    }
+    // The rows land with whatever the settings file has not taken yet of the player's saves.
+    SaveGroup group;
     SQLManager::Session session;
     SQLManager& db = *SQLManager::getInstance();
     SQLManager::Transaction transaction;
+    if (user->storedCommonInfoUnreadable) {
+        // Left uncommitted, so the group this save belongs to does not land either.
+        eng::log("common info not saved: the stored rows could not be read and are kept");
+        return false;
+    }
     const bool saved = transaction.isActive() && ensureTable(db, "Common", &SQLManager::createCommonTable) &&
                        db.deleteCommonData("1") && db.insertCommonData("1", user->commonInfoJson) &&
                        db.deleteCommonData("2") && db.insertCommonData("2", user->checkPointJson) &&
                        transaction.commit();
-    if (!saved) eng::log("common info not saved; the stored rows are kept");
-    return saved;
+    if (!saved) {
+        eng::log("common info not saved; the stored rows are kept");
+        return false;
+    }
+    return group.close();
 }
 
 void LoadingSaveData::saveLevelConfigure() {
@@ -972,7 +979,7 @@ void LoadingSaveData::saveLevelConfigure() {
     }
     // The count follows the rows it describes, never ahead of them.
     store().setInt("LevelNum", count);
-    store().flush();
+    SaveGroup::flush();
 }
 
 void LoadingSaveData::saveItemDetail() {
@@ -982,7 +989,7 @@ void LoadingSaveData::saveItemDetail() {
         const ItemDetail* item = user->getItemDetailByName(key);
         store().setString(key, item ? std::to_string(item->m_Num) : "0");
     }
-    SaveBatch::flush();
+    SaveGroup::flush();
 }
 
 void LoadingSaveData::saveLeadCharItem() {
@@ -991,7 +998,7 @@ void LoadingSaveData::saveLeadCharItem() {
         const std::string text = documents->ConvertLeadCharItemToJson(k - 1);
         if (!text.empty()) store().setString(eng::formatText("LeadChar%d", k), text);
     }
-    store().flush();
+    SaveGroup::flush();
 }
 
 void LoadingSaveData::saveLeadCharLevel() {

@@ -49,9 +49,10 @@ public:
     bool PareConversationJson(const rapidjson::Value& info);
 
     // ---- start-up loaders ----
-    // A common info or progress row that cannot be read (as opposed to missing or damaged)
+    // First finishes a save that the settings file had not taken (SaveGroup::recover). A
+    // common info or progress row that cannot be read (as opposed to missing or damaged)
     // marks UserData::storedCommonInfoUnreadable, which keeps saveCommonInfo off the rows.
-    // Then finishes a purchase that a stop left half saved (PendingGrant).
+    // Then finishes a purchase that an earlier version left half saved (PendingGrant).
     void getCommonInfo();
     void getLevelConfigure();
     void getCheckpointStateJson();
@@ -80,9 +81,11 @@ public:
 
     // ---- savers ----
     // Each save of the SQLite rows is one transaction: a failure keeps the old rows (false).
+    // The common info is saved in a save group (SaveGroup), or joins the one open: false
+    // when that group did not land.
     bool saveCommonInfo();
     void saveLevelConfigure();
-    // The key-value savers flush, so goods never lag behind the money spent on them.
+    // The key-value savers flush through SaveGroup::flush: at once, or with the open group.
     void saveItemDetail();
     void saveLeadCharItem();
     // Each hero's level in table Lead; nothing calls them.

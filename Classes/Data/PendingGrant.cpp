@@ -1,12 +1,11 @@
 #include "Data/PendingGrant.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <optional>
 
 #include "Data/LoadingSaveData.h"
+#include "Data/SaveGroup.h"
 #include "Data/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/io/JsonText.h"
@@ -17,16 +16,6 @@ namespace {
 using Json = rapidjson::Value;
 
 eng::KeyValueStore& store() { return eng::KeyValueStore::instance(); }
-
-void writePurse(rapidjson::Writer<rapidjson::StringBuffer>& out, const char* name, const PendingGrant::Purse& purse) {
-    out.Key(name);
-    out.StartArray();
-    out.Int(purse.gold);
-    out.Int(purse.diamonds);
-    out.Int(purse.maxLove);
-    out.Int(purse.addFiveLove ? 1 : 0);
-    out.EndArray();
-}
 
 // [gold, diamonds, stamina maximum, one-time flag 0 or 1], or nothing.
 std::optional<PendingGrant::Purse> readPurse(const Json& record, const char* name) {
@@ -40,25 +29,15 @@ std::optional<PendingGrant::Purse> readPurse(const Json& record, const char* nam
     return PendingGrant::Purse{values[0].GetInt(), values[1].GetInt(), values[2].GetInt(), values[3].GetInt() == 1};
 }
 
+void clearRecord() {
+    store().remove(PendingGrant::kKey);
+    SaveGroup::flush();
+}
+
 }  // namespace
 
 PendingGrant::Purse PendingGrant::purseOf(const UserData& user) {
     return Purse{user.goldNum, user.diamondNum, user.maxLoveNum, user.addFiveLove};
-}
-
-void PendingGrant::record(const Purse& before, const Purse& after) {
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> out(buffer);
-    out.StartObject();
-    writePurse(out, "before", before);
-    writePurse(out, "after", after);
-    out.EndObject();
-    store().setString(kKey, std::string(buffer.GetString(), buffer.GetSize()));
-}
-
-void PendingGrant::clear() {
-    store().remove(kKey);
-    store().flush();
 }
 
 void PendingGrant::finish() {
@@ -75,21 +54,22 @@ void PendingGrant::finish() {
     const std::optional<Purse> after = record.IsObject() ? readPurse(record, "after") : std::nullopt;
     if (!before || !after) {
         eng::log("pendingGrant: not a record of two purses; dropped");
-        return clear();
+        return clearRecord();
     }
     const Purse stored = purseOf(*user);
+    // The purse and the removal of the record land together, or the record stays for the
+    // next start.
+    SaveGroup group;
     if (stored == *before) {
         user->goldNum = after->gold;
         user->diamondNum = after->diamonds;
         user->maxLoveNum = after->maxLove;
         user->addFiveLove = after->addFiveLove;
         eng::log("pendingGrant: the purchase's purse is saved now");
-        if (!LoadingSaveData::getInstance()->saveCommonInfo()) {
-            eng::log("pendingGrant: the purse could not be saved; the record is kept");
-            return;
-        }
+        LoadingSaveData::getInstance()->saveCommonInfo();
     } else if (stored != *after) {
         eng::log("pendingGrant: the stored purse is neither the one before the purchase nor after it; kept as stored");
     }
-    clear();
+    clearRecord();
+    if (!group.close()) eng::log("pendingGrant: the purse could not be saved; the record is kept");
 }

@@ -1,11 +1,12 @@
 #pragma once
-// A purchase being granted lands exactly once, although its goods are saved in two places
-// (the key-value store holds the inventory and shop rows, the database the purse):
+// The record an earlier version of the game kept while a purchase was being granted, its
+// goods then being saved in two steps:
 //   1. the inventory, the shop rows and this record of the purse before and after the grant
-//      reach the device in one flush;
-//   2. the purse is saved with the common info;
-//   3. the record is removed and flushed.
-// A start that finds the record finishes the grant: a stored purse equal to "before" takes
+//      reached the device in one flush;
+//   2. the purse was saved with the common info;
+//   3. the record was removed.
+// A grant now lands in one save group (SaveGroup), which writes no such record; a start
+// still finishes one that a stop left behind: a stored purse equal to "before" takes
 // "after" and is saved; one equal to "after" was saved already. Main thread only.
 
 #include <string>
@@ -26,10 +27,6 @@ public:
     };
 
     static Purse purseOf(const UserData& user);
-    // Step 1's record; set, not flushed: the batch it belongs to flushes it.
-    static void record(const Purse& before, const Purse& after);
-    // Step 3.
-    static void clear();
     // At start-up, once the stored common info is read. A record found while the stored
     // common info cannot be read is kept for a later start.
     static void finish();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "Data/SQLFileLayer.h"
 #include "engine/io/FileUtils.h"
 #include "engine/core/Log.h"
 
@@ -28,6 +29,7 @@ constexpr Table kLead{"Lead", "create table Lead(ID integer,Num integer)", "sele
 constexpr Table kItem1{"Item1", "create table Item1(ID integer,ItemName test,Num test)", "select count(*) from Item1"};
 constexpr Table kLead1{"Lead1", "create table Lead1(ID integer,configure test)", "select count(*) from Lead1"};
 constexpr const Table* kTables[] = {&kCommon, &kLevel, &kLead, &kItem1, &kLead1};
+constexpr const char* kCreateJournal = "create table if not exists SaveJournal(ID integer primary key,Serial integer,Changes text)";
 
 // A prepared statement, finalized on every path.
 class Statement {
@@ -95,22 +97,26 @@ SQLManager::Session::~Session() {
 }
 
 // Without an open database nothing is begun, so no statement reaches a closed connection.
+// An outermost guard that could not begin still counts: the guards inside it join it and
+// write nothing, rather than landing their part alone.
 SQLManager::Transaction::Transaction() {
     SQLManager* db = SQLManager::getInstance();
     if (db->transactionDepth_ > 0) {
         joined_ = true;
-        active_ = true;
+        active_ = !db->groupBroken_;
     } else {
         active_ = db->isOpen() && db->begin();
-        db->groupBroken_ = false;
+        db->groupBroken_ = !active_;
     }
-    if (active_) ++db->transactionDepth_;
+    ++db->transactionDepth_;
+    counted_ = true;
 }
 
 SQLManager::Transaction::~Transaction() {
-    if (!active_) return;
+    if (!counted_) return;
     SQLManager* db = SQLManager::getInstance();
     if (db->transactionDepth_ > 0) --db->transactionDepth_;
+    if (!active_) return;
     if (joined_) {
         db->groupBroken_ = true;
     } else {
@@ -119,10 +125,12 @@ SQLManager::Transaction::~Transaction() {
 }
 
 bool SQLManager::Transaction::commit() {
-    if (!active_) return false;
-    active_ = false;
+    if (!counted_) return false;
+    counted_ = false;
     SQLManager* db = SQLManager::getInstance();
     if (db->transactionDepth_ > 0) --db->transactionDepth_;
+    if (!active_) return false;
+    active_ = false;
     if (joined_) return !db->groupBroken_;
     if (!db->groupBroken_ && db->commit()) return true;
     if (db->groupBroken_) eng::log("sqlite: a save of the group did not finish; the group is rolled back");
@@ -151,7 +159,7 @@ bool SQLManager::report(int code) {
 
 int SQLManager::open(const std::string& path, std::string& problem) {
     sqlite3* db = nullptr;
-    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, SQLFileLayer::name());
     if (code == SQLITE_OK) {
         sqlite3_busy_timeout(db, kBusyMillis);
         // Opening reads nothing; the check reads every page and so finds a foreign, damaged
@@ -360,4 +368,24 @@ std::string SQLManager::getlead1Data(const std::string& id) {
 
 std::string SQLManager::getItemData(const std::string& name) {
     return readText("select Num from Item1 where ItemName=? order by rowid limit 1", {name});
+}
+
+// ---- save journal ----
+
+bool SQLManager::writeSaveJournal(int serial, const std::string& changes) {
+    return run(kCreateJournal, {}) && run("insert or replace into SaveJournal(ID,Serial,Changes) values(1,?,?)",
+                                          {serial, changes});
+}
+
+bool SQLManager::readSaveJournal(std::string& serial, std::string& changes) {
+    const std::string exists = readText("select count(*) from sqlite_master where type='table' and name='SaveJournal'", {});
+    if (failed_ || exists != "1") return false;
+    serial = readText("select Serial from SaveJournal where ID=1", {});
+    if (failed_ || serial == kNoText) return false;
+    changes = readText("select Changes from SaveJournal where ID=1", {});
+    return !failed_;
+}
+
+bool SQLManager::deleteSaveJournal() {
+    return run(kCreateJournal, {}) && run("delete from SaveJournal", {});
 }

@@ -39,7 +39,8 @@ public:
     // Everything between construction and commit() lands together or not at all. Inside
     // another transaction it joins that one: its commit lands nothing yet and answers
     // whether the group is still whole, and one left uncommitted makes the outermost roll
-    // everything back, so writes that belong together reach the file in one commit.
+    // everything back, so writes that belong together reach the file in one commit. One
+    // that could not begin makes those inside it inactive too: none lands its part alone.
     class Transaction {
     public:
         Transaction();
@@ -53,6 +54,7 @@ public:
     private:
         bool active_ = false;
         bool joined_ = false;
+        bool counted_ = false;  // in the depth until its commit or end
     };
 
     static SQLManager* getInstance();
@@ -104,6 +106,13 @@ public:
     // failure.
     int getLastLevelId(int upTo);
 
+    // The save journal: one row holding what the last save group changed in the settings
+    // file, written in the group's transaction (SaveGroup). readSaveJournal gives the row's
+    // texts as stored; false when there is none or it cannot be read (failed() tells which).
+    bool writeSaveJournal(int serial, const std::string& changes);
+    bool readSaveJournal(std::string& serial, std::string& changes);
+    bool deleteSaveJournal();
+
     // Transaction control, for the guard above. rollback() does nothing when no transaction
     // is open (SQLite ends one itself after some errors).
     bool begin();
@@ -123,7 +132,7 @@ private:
 
     sqlite3* database_ = nullptr;
     int transactionDepth_ = 0;    // open Transaction guards, the outermost included
-    bool groupBroken_ = false;    // a joined guard ended without its commit
+    bool groupBroken_ = false;    // the outermost could not begin, or a joined guard ended uncommitted
     std::string statementText_;
     int resultCode_ = 0;
     bool failed_ = false;

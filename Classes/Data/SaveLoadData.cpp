@@ -1,6 +1,6 @@
 #include "Data/SaveLoadData.h"
 
-#include "Data/SaveBatch.h"
+#include "Data/SaveGroup.h"
 #include "Data/UserData.h"
 #include "Network/RequestData.h"
 #include "engine/io/KeyValueStore.h"
@@ -20,7 +20,7 @@ void storeNumbered(const char* countKey, const char* keyFormat, int first, int c
 void storeIfWritten(const char* key, const std::string& text) {
     if (text.empty()) return;
     store().setString(key, text);
-    SaveBatch::flush();
+    SaveGroup::flush();
 }
 
 void blankStoredRows(const char* countKey, const char* keyFormat) {
@@ -42,13 +42,13 @@ SaveLoadData* SaveLoadData::getInstance() {
 void SaveLoadData::SaveCheckPointStateJson() {
     documents()->ConvertCheckpointStateListToJson();
     store().setString("CheckPointState", UserData::getInstance()->checkPointJson);
-    SaveBatch::flush();
+    SaveGroup::flush();
 }
 
 void SaveLoadData::SaveEnemyInfoJson() {
     storeNumbered("EnemyNum", "EnemyConfig%d", 1, sizeOf(UserData::getInstance()->enemyInfoList),
                   [](int i) { return documents()->ConvertEnemyConfigUintToJson(i); });
-    SaveBatch::flush();
+    SaveGroup::flush();
 }
 
 void SaveLoadData::saveItemConfigInfoToJson() {
@@ -58,19 +58,19 @@ void SaveLoadData::saveItemConfigInfoToJson() {
     // Positions past the list: always empty texts.
     store().setString("diamond", documents()->ConvertItemConfigUnitToJson(count));
     store().setString("gold", documents()->ConvertItemConfigUnitToJson(count + 1));
-    SaveBatch::flush();
+    SaveGroup::flush();
 }
 
 void SaveLoadData::SaveBattleBeadInfoToJson() {
     storeNumbered("battleBeadNum", "battleBead%d", 1, sizeOf(UserData::getInstance()->battleBeadList),
                   [](int i) { return documents()->ConvertbattleBeamUnitToJson(i); });
-    SaveBatch::flush();
+    SaveGroup::flush();
 }
 
 void SaveLoadData::SaveConversationJson() {
     documents()->ConvertConverInfoToJson();
     store().setString("ConversationInfo", UserData::getInstance()->conversationJson);
-    SaveBatch::flush();
+    SaveGroup::flush();
 }
 
 void SaveLoadData::SaveEnemyDesListToJson() { storeIfWritten("EnemyDes", documents()->ConvertEnemyDesListToJson()); }
@@ -88,13 +88,13 @@ void SaveLoadData::savePropShopIfToJson() { storeIfWritten("propShopId", documen
 void SaveLoadData::savePackageShopIfToJson() {
     storeNumbered("packageShopNum", "packageShopId%d", 0, sizeOf(UserData::getInstance()->packageShopList),
                   [](int i) { return documents()->convertpackageShopId(i); });
-    SaveBatch::flush();
+    SaveGroup::flush();
 }
 
 void SaveLoadData::saveSpecialShopIfToJson() {
     storeNumbered("specialShopNum", "specialShopId%d", 0, sizeOf(UserData::getInstance()->specialShopList),
                   [](int i) { return documents()->convertSpecialShopId(i); });
-    SaveBatch::flush();
+    SaveGroup::flush();
 }
 
 void SaveLoadData::clearpackageShopIfToJson() {

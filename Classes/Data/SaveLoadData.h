@@ -4,9 +4,8 @@
 //
 // Bosses, catalogue rows and board layouts are numbered from 1 ("EnemyConfig1" holds
 // list position 0), package and special-offer rows from 0; each numbered list keeps its
-// size under a count key. Every writer flushes once its keys are set (inside a SaveBatch,
-// once the batch closes), so what the player bought is on the device as soon as the money
-// spent on it.
+// size under a count key. Every writer flushes once its keys are set (SaveGroup::flush: inside
+// a save group, with the group).
 // Main thread only.
 
 #include <string>
@@ -34,7 +33,7 @@ public:
     void clearpackageShopIfToJson();
     void clearSpecialShopIfToJson();
 
-    // Nothing calls these; they set keys without flushing.
+    // These set keys without flushing; nothing calls the first three.
     void saveUIDData(const std::string& uid);
     std::string GetUIDData();
     void SaveLevelConfigJson(const std::string& key, const std::string& text);

@@ -11,6 +11,7 @@
 #include "Data/AudioManager.h"
 #include "Data/CREATE_EFFECT_SPINE.h"
 #include "Data/NotificationNames.h"
+#include "Data/SaveGroup.h"
 #include "Data/UserData.h"
 #include "GameCore/BoardCodes.h"
 #include "GameCore/BoardGeometry.h"
@@ -156,7 +157,7 @@ bool PlayLayer::init() {
     if (guide) {
         // Marked only once the overlay shows, so a missing overlay never blocks the level.
         store.setBool(key, true);
-        store.flush();
+        SaveGroup::flush();
         addChild(guide, kGuideZ);
     } else {
         conditionShow(nullptr);

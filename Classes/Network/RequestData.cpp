@@ -11,6 +11,7 @@
 #include "Data/LoadingSaveData.h"
 #include "Data/NotificationNames.h"
 #include "Data/ParseData.h"
+#include "Data/SaveGroup.h"
 #include "Data/UserData.h"
 #include "Network/NetworkManager.h"
 #include "Network/ReplyReader.h"
@@ -262,5 +263,5 @@ void RequestData::pare_UpdateInfo(const Json& reply) {
     eng::KeyValueStore& store = eng::KeyValueStore::instance();
     if (hasVersion) store.setInt(kVersionKey, version);
     if (configs) store.setBool(kFirstUpdateKey, true);
-    store.flush();
+    SaveGroup::flush();
 }

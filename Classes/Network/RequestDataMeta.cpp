@@ -7,6 +7,7 @@
 
 #include "Data/NotificationNames.h"
 #include "Data/ParseData.h"
+#include "Data/SaveGroup.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
 #include "Network/NetworkManager.h"
@@ -256,6 +257,8 @@ void RequestData::grantAwards(const Json& holder) {
     const Json* award = ReplyReader("granted award").object(holder, "award");
     if (!award) return;
     UserData* user = UserData::getInstance();
+    // Every award of one reply lands together.
+    SaveGroup group;
     for (const ItemDetail& item : get_awardJsonToItemDetail(*award)) {
         user->updateItemDetailList(item.itemId, item.m_Num, true);
     }
@@ -351,7 +354,7 @@ void RequestData::pare_EditRoleName(const Json& data) {
     if (!isData(data, "rename")) return;
     eng::KeyValueStore& store = eng::KeyValueStore::instance();
     store.setString("roleName", UserData::getInstance()->roleName);
-    store.flush();
+    SaveGroup::flush();
     eng::Scene* scene = runningScene();
     TipsLayer* tip = TipsLayer::create(kRenamedTip);
     if (scene && tip) scene->addChild(tip, kTipZ);

@@ -6,8 +6,7 @@
 #include "Data/HostSettings.h"
 #include "Data/LoadingSaveData.h"
 #include "Data/NotificationNames.h"
-#include "Data/PendingGrant.h"
-#include "Data/SaveBatch.h"
+#include "Data/SaveGroup.h"
 #include "Data/SaveLoadData.h"
 #include "Data/UserData.h"
 #include "Network/Sdk_MiDaS.h"
@@ -48,7 +47,7 @@ constexpr size_t kPackageAwards = 3;
 struct GrantMarks {
     bool purse = false;
     bool items = false;
-    // Posted once the grant is saved, in this order.
+    // Posted once the grant is made, in this order.
     std::vector<const char*> notices;
 };
 
@@ -130,19 +129,16 @@ void grantSpecial(GrantMarks& marks) {
 
 }  // namespace
 
-int ThirdSdkMgr::grantStopStep_ = 0;
-
 void ThirdSdkMgr::PayBack(const std::string& result) {
     if (result != "success") {
         eng::log("purchase answered \"%s\": nothing granted", result.c_str());
         return;
     }
     UserData* user = UserData::getInstance();
-    const PendingGrant::Purse before = PendingGrant::purseOf(*user);
     GrantMarks marks;
     {
-        // Step 1: the inventory, the shop rows and the purse record in one flush.
-        SaveBatch batch;
+        // The inventory, the shop rows and the purse land together.
+        SaveGroup group;
         const std::string& kind = user->pendingShopKind;
         if (kind == "package") {
             grantPackage(marks);
@@ -153,15 +149,10 @@ void ThirdSdkMgr::PayBack(const std::string& result) {
         } else if (kind == "special") {
             grantSpecial(marks);
         }
-        if (marks.purse) PendingGrant::record(before, PendingGrant::purseOf(*user));
-    }
-    if (grantStopStep_ == 1) return;
-    if (marks.purse) {
-        eng::log("========PurchasePackage2");
-        const bool saved = LoadingSaveData::getInstance()->saveCommonInfo();
-        if (grantStopStep_ == 2) return;
-        // Unsaved, the record stays: the next start finishes the grant.
-        if (saved) PendingGrant::clear();
+        if (marks.purse) {
+            eng::log("========PurchasePackage2");
+            LoadingSaveData::getInstance()->saveCommonInfo();
+        }
     }
     eng::NotificationCenter& center = eng::NotificationCenter::instance();
     for (const char* notice : marks.notices) center.post(notice);

@@ -4,8 +4,9 @@
 //
 // PayBack grants the shop row a shop recorded in UserData::pendingShopKind and
 // pendingShopIndex once the player confirmed the purchase. It takes no payment: that is
-// the host's affair. The grant lands exactly once (PendingGrant): the screens are told
-// once it is saved.
+// the host's affair. The grant's goods and purse are saved in one save group (SaveGroup):
+// after a stop the next start has all of them or none; the screens are told once the
+// grant is made.
 // Main thread only.
 
 #include <string>
@@ -28,15 +29,10 @@ public:
 
     // Only "success" grants anything.
     void PayBack(const std::string& result);
-    // Tests: a grant stops after this step of PendingGrant's three, as if the process
-    // ended there (0: never).
-    static void stopGrantsAfterStep(int step) { grantStopStep_ = step; }
 
     ThirdSdkMgr(const ThirdSdkMgr&) = delete;
     ThirdSdkMgr& operator=(const ThirdSdkMgr&) = delete;
 
 private:
     ThirdSdkMgr() = default;
-
-    static int grantStopStep_;
 };

@@ -8,8 +8,7 @@
 #include "Data/CREATE_EFFECT_SPINE.h"
 #include "Data/LoadingSaveData.h"
 #include "Data/NotificationNames.h"
-#include "Data/SQLManager.h"
-#include "Data/SaveBatch.h"
+#include "Data/SaveGroup.h"
 #include "Data/SaveLoadData.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
@@ -134,14 +133,10 @@ void BalanceLayer::getJieSuan() {
     }
     eng::Node* rewardRow = resultPanel ? resultPanel->getChildByName("FileNode_4") : nullptr;
     {
-        // The result and its rewards reach the device together: one flush of the settings
-        // file and one commit of the database.
-        SaveBatch batch;
-        SQLManager::Session session;
-        SQLManager::Transaction transaction;
+        // The result and its rewards land together, in one commit and one flush.
+        SaveGroup group;
         saveBalanceData();
         if (rewardRow) createRewardUnit(rewardRow);
-        transaction.commit();
     }
     if (panel) revealStars();
     scheduleUpdate();

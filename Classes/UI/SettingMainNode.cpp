@@ -5,6 +5,7 @@
 #include "Data/AudioManager.h"
 #include "Data/LoadingSaveData.h"
 #include "Data/NotificationNames.h"
+#include "Data/SaveGroup.h"
 #include "Data/SaveLoadData.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
@@ -154,7 +155,7 @@ void SettingMainNode::toggleReminder() {
     showReminderSwitch();
     // Stored at once: the next start reads it.
     SaveLoadData::getInstance()->saveNotificationState();
-    eng::KeyValueStore::instance().flush();
+    SaveGroup::flush();
 }
 
 void SettingMainNode::sNodeClickBack(eng::Ref* sender) {

@@ -1,6 +1,7 @@
 #include "UI/SettingShared.h"
 
 #include "Data/AudioManager.h"
+#include "Data/SaveGroup.h"
 #include "engine/actions/Call.h"
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/FadeOut.h"
@@ -48,6 +49,8 @@ void applyAudioSwitch(eng::Ref* sender) {
         audio->setAudioMusicState(on);
         if (on) audio->PlayBackgroundMusic(audio->getAudioCurrentPath());
     }
+    // Stored at once, as the reminder switch is: the next start reads it.
+    SaveGroup::flush();
 }
 
 eng::LayerColor* addDim(eng::Node* owner, uint8_t alpha, int z) {

@@ -4,7 +4,7 @@
 
 #include "Data/AudioManager.h"
 #include "Data/LoadingSaveData.h"
-#include "Data/SaveBatch.h"
+#include "Data/SaveGroup.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
 #include "UI/BattleShared.h"
@@ -173,8 +173,8 @@ void backpackLayer::useSelected() {
         return;
     }
     {
-        // The use and its item reach the device together: a kill never hands an item back.
-        SaveBatch batch;
+        // The use and its item land together: a stop never hands an item back.
+        SaveGroup group;
         if (id == "item_1") {
             user->addLoveNum(kItem1Points);
             --entry->m_Num;

@@ -1,8 +1,8 @@
 #pragma once
 // The backpack: the first 15 inventory entries as cells on the slots of "beibao.csb"; a
 // touch on a cell selects it and opens a bubble with the item's name and description, and
-// for the four usable items a use button. Every use is saved at once (inventory and common
-// info). The screen takes every touch; its cells and panels take none, so that its own
+// for the four usable items a use button. Every use is saved at once, the inventory and the
+// common info in one save group. The screen takes every touch; its cells and panels take none, so that its own
 // listener sees where each touch ends. Main thread only.
 
 #include <string>

@@ -7,6 +7,7 @@
 #include "Data/CREATE_EFFECT_SPINE.h"
 #include "Data/LoadingSaveData.h"
 #include "Data/NotificationNames.h"
+#include "Data/SaveGroup.h"
 #include "Data/SaveLoadData.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
@@ -354,6 +355,8 @@ void leadingCharacterLayer::updateTime(float) {
 }
 
 void leadingCharacterLayer::saveProgress() {
+    // The gold paid and the hero's new level land together.
+    SaveGroup group;
     LoadingSaveData::getInstance()->saveCommonInfo();
     SaveLoadData::getInstance()->saveleadCharLevelToJson();
 }

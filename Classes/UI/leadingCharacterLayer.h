@@ -2,8 +2,8 @@
 // The hero screen, opened from the main menu: the three heroes (the second unlocks past
 // level 5 of the map, the third past level 10), the shown hero's level, attack, score
 // and gold bonuses and skill, and a level-up for gold, one level per tap. Each level-up
-// is stored at once (gold and hero levels together), so a stop never keeps the gold
-// spent and loses the level. It swallows every touch. Main thread only.
+// is stored at once, the gold and the hero levels in one save group, so a stop never
+// keeps the gold spent and loses the level. It swallows every touch. Main thread only.
 
 #include <string>
 #include <vector>
@@ -83,6 +83,6 @@ private:
     // The shown hero's level as the rows read it: a level below 1 (a damaged save or
     // server value) reads as 1.
     int readHeroLevel(int hero);
-    // Gold and hero levels, stored together.
+    // Gold and hero levels, in one save group.
     static void saveProgress();
 };

@@ -5,7 +5,7 @@
 
 #include "Data/AudioManager.h"
 #include "Data/NotificationNames.h"
-#include "Data/SaveBatch.h"
+#include "Data/SaveGroup.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
 #include "Network/RequestData.h"
@@ -421,7 +421,8 @@ void openChestLayer::getReward() {
     UserData* user = UserData::getInstance();
     bool currencyChanged = false;
     {
-        SaveBatch batch;
+        // The key spent and every reward land together.
+        SaveGroup group;
         if (const char* key = keyOf(currentChest)) user->updateItemDetailList(key, -1, false);
         for (const openChestItem& item : user->openChestItemList) {
             if (!isChestReward(item.itemId)) {

@@ -2,6 +2,7 @@
 
 #include "engine/media/AudioEngine.h"
 #include "engine/core/Director.h"
+#include "engine/io/DiskFaults.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/HostBridge.h"
 #include "engine/io/HttpClient.h"
@@ -33,6 +34,7 @@ void resetEngine() {
     WallClock::reset();
     AudioEngine::reset();
     HostBridge::reset();
+    DiskFaults::disarm();
 }
 
 void startEngine(const EngineSettings& settings) {

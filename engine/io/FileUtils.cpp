@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/io/DiskFaults.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -261,38 +262,37 @@ std::optional<std::vector<uint8_t>> FileUtils::readFileAt(const std::string& abs
 
 bool FileUtils::writeFileAtomically(const std::string& absolutePath, std::string_view bytes) {
     const std::string temporary = absolutePath + ".tmp";
-    // One left by a crash, or planted, goes first (a link is removed, not followed); the
-    // new one is made fresh and never through a link.
-    ::unlink(temporary.c_str());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    int fd = -1;
     auto fail = [&](const char* step) {
         const int error = errno;
         log("cannot write %s (%s): %s", absolutePath.c_str(), step, std::strerror(error));
         if (fd >= 0) ::close(fd);
-        ::unlink(temporary.c_str());
+        // A killed process removes nothing.
+        if (!DiskFaults::killed()) ::unlink(temporary.c_str());
         return false;
     };
+    if (!DiskFaults::allow(DiskFaults::Step::Write)) return fail("write");
+    // One left by a crash, or planted, goes first (a link is removed, not followed); the
+    // new one is made fresh and never through a link.
+    ::unlink(temporary.c_str());
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return fail("open");
     if (!writeAll(fd, bytes)) return fail("write");
-    if (::fsync(fd) != 0) return fail("fsync");
+    if (!DiskFaults::allow(DiskFaults::Step::Sync) || ::fsync(fd) != 0) return fail("fsync");
     const int closing = fd;
     fd = -1;
     if (::close(closing) != 0) return fail("close");
-
-    FileUtils& files = instance();
-    if (files.stopBeforeRename_) {
-        files.stopBeforeRename_ = false;
-        log("atomic write of %s stopped before the rename", absolutePath.c_str());
-        return false;
+    if (!DiskFaults::allow(DiskFaults::Step::Rename) ||
+        ::rename(temporary.c_str(), absolutePath.c_str()) != 0) {
+        return fail("rename");
     }
-    if (::rename(temporary.c_str(), absolutePath.c_str()) != 0) return fail("rename");
 
     // Without this the rename itself may not survive a power cut. The new file is in
     // place by now, but it is reported as a failure so the caller writes again.
     fs::path parent = fs::path(absolutePath).parent_path();
     const std::string directory = parent.empty() ? std::string(".") : parent.string();
     const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const bool synced = dirFd >= 0 && ::fsync(dirFd) == 0;
+    const bool synced = dirFd >= 0 && DiskFaults::allow(DiskFaults::Step::Sync) && ::fsync(dirFd) == 0;
     const int error = errno;
     if (dirFd >= 0) ::close(dirFd);
     if (!synced) {
@@ -301,7 +301,5 @@ bool FileUtils::writeFileAtomically(const std::string& absolutePath, std::string
     }
     return true;
 }
-
-void FileUtils::setStopBeforeRenameForTest(bool stop) { instance().stopBeforeRename_ = stop; }
 
 }  // namespace eng

@@ -68,11 +68,8 @@ public:
     // so a crash leaves either the old file or the new one, never a torn one. A stale
     // "<path>.tmp" (a crash, or a planted link) is removed first, and the temporary file
     // is created afresh without following links. On failure: logged, the temporary file
-    // removed, the old file untouched, false.
+    // removed, the old file untouched, false. Each step asks DiskFaults first.
     static bool writeFileAtomically(const std::string& absolutePath, std::string_view bytes);
-    // The next atomic write stops once the temporary file is written and synced, as a
-    // kill before the rename would, and returns false.
-    static void setStopBeforeRenameForTest(bool stop);
 
 private:
     bool insideRoots(const std::string& normalisedAbsolute) const;
@@ -100,7 +97,6 @@ private:
     std::unordered_map<std::string, std::string, NameHash, std::equal_to<>> cache_;
     std::unordered_map<std::string, std::unordered_set<std::string>> listings_;
     std::set<std::string> refusedLogged_;
-    bool stopBeforeRename_ = false;
 };
 
 }  // namespace eng

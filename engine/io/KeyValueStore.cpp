@@ -1,5 +1,6 @@
 #include "engine/io/KeyValueStore.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -84,6 +85,44 @@ std::string shortestText(T value) {
     return std::string(buffer, result.ptr);
 }
 
+// One value in the file's form: a one-member object naming its type.
+void writeValue(FileWriter& writer, const std::variant<bool, int64_t, float, double, std::string>& value) {
+    writer.StartObject();
+    if (auto* b = std::get_if<bool>(&value)) {
+        writer.Key(kBool);
+        writer.Bool(*b);
+    } else if (auto* i = std::get_if<int64_t>(&value)) {
+        writer.Key(kInt);
+        writer.Int64(*i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+        writer.Key(kFloat);
+        writer.Double(static_cast<double>(*f));
+    } else if (auto* d = std::get_if<double>(&value)) {
+        writer.Key(kDouble);
+        writer.Double(*d);
+    } else {
+        const auto& s = std::get<std::string>(value);
+        writer.Key(kString);
+        writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
+    }
+    writer.EndObject();
+}
+
+std::optional<std::variant<bool, int64_t, float, double, std::string>> readValue(const rapidjson::Value& typed) {
+    if (!typed.IsObject() || typed.MemberCount() != 1) return std::nullopt;
+    const auto& member = *typed.MemberBegin();
+    const std::string_view type(member.name.GetString(), member.name.GetStringLength());
+    const auto& v = member.value;
+    if (type == kBool && v.IsBool()) return v.GetBool();
+    if (type == kInt && v.IsInt64()) return v.GetInt64();
+    if (type == kFloat && v.IsNumber() && !(std::isfinite(v.GetDouble()) && std::fabs(v.GetDouble()) > FLT_MAX)) {
+        return static_cast<float>(v.GetDouble());
+    }
+    if (type == kDouble && v.IsNumber()) return v.GetDouble();
+    if (type == kString && v.IsString()) return std::string(v.GetString(), v.GetStringLength());
+    return std::nullopt;
+}
+
 }  // namespace
 
 KeyValueStore& KeyValueStore::instance() {
@@ -128,25 +167,7 @@ void KeyValueStore::load() {
     }
     for (const auto& entry : doc.GetObject()) {
         const std::string key(entry.name.GetString(), entry.name.GetStringLength());
-        const auto& typed = entry.value;
-        std::optional<Value> value;
-        if (typed.IsObject() && typed.MemberCount() == 1) {
-            const auto& member = *typed.MemberBegin();
-            const std::string_view type(member.name.GetString(), member.name.GetStringLength());
-            const auto& v = member.value;
-            if (type == kBool && v.IsBool()) {
-                value = v.GetBool();
-            } else if (type == kInt && v.IsInt64()) {
-                value = v.GetInt64();
-            } else if (type == kFloat && v.IsNumber() &&
-                       !(std::isfinite(v.GetDouble()) && std::fabs(v.GetDouble()) > FLT_MAX)) {
-                value = static_cast<float>(v.GetDouble());
-            } else if (type == kDouble && v.IsNumber()) {
-                value = v.GetDouble();
-            } else if (type == kString && v.IsString()) {
-                value = std::string(v.GetString(), v.GetStringLength());
-            }
-        }
+        std::optional<Value> value = readValue(entry.value);
         if (!value) {
             values_.clear();
             setAside(formatText("bad value for key \"%s\"", key.c_str()).c_str());
@@ -180,8 +201,10 @@ const KeyValueStore::Value* KeyValueStore::find(const std::string& key) {
 
 void KeyValueStore::set(const std::string& key, Value value) {
     ensureLoaded();
+    // The same value again is no change: nothing to write.
+    if (const auto it = values_.find(key); it != values_.end() && it->second == value) return;
+    noteChange(key);
     values_[key] = std::move(value);
-    dirty_ = true;
 }
 
 namespace {
@@ -262,7 +285,10 @@ bool KeyValueStore::has(const std::string& key) { return find(key) != nullptr; }
 
 void KeyValueStore::remove(const std::string& key) {
     ensureLoaded();
-    if (values_.erase(key) > 0) dirty_ = true;
+    const auto it = values_.find(key);
+    if (it == values_.end()) return;
+    noteChange(key);
+    values_.erase(it);
 }
 
 std::vector<std::string> KeyValueStore::keysWithPrefix(const std::string& prefix) {
@@ -274,7 +300,13 @@ std::vector<std::string> KeyValueStore::keysWithPrefix(const std::string& prefix
     return keys;
 }
 
-bool KeyValueStore::flush() {
+void KeyValueStore::noteChange(const std::string& key) {
+    if (fileValues_.contains(key)) return;
+    const auto it = values_.find(key);
+    fileValues_.emplace(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
+}
+
+bool KeyValueStore::flush(const std::set<std::string>& held) {
     ensureLoaded();
     if (path_.empty()) {
         log("settings store: no writable path set, nothing saved");
@@ -284,39 +316,91 @@ bool KeyValueStore::flush() {
         log("settings store: %s is left untouched, nothing saved", path_.c_str());
         return false;
     }
-    if (!dirty_) return true;
+    const auto isHeld = [&](const std::string& key) { return held.contains(key) && fileValues_.contains(key); };
+    if (std::none_of(fileValues_.begin(), fileValues_.end(), [&](const auto& entry) { return !isHeld(entry.first); })) {
+        return true;
+    }
 
+    // A held key that changed is written as the file holds it now.
+    std::map<std::string_view, const Value*> written;
+    for (const auto& [key, value] : values_) {
+        if (!isHeld(key)) written.emplace(key, &value);
+    }
+    for (const std::string& key : held) {
+        const auto file = fileValues_.find(key);
+        if (file != fileValues_.end() && file->second) written.emplace(key, &*file->second);
+    }
     rapidjson::StringBuffer buffer;
     FileWriter writer(buffer);
     writer.StartObject();
-    for (const auto& [key, value] : values_) {
+    for (const auto& [key, value] : written) {
         writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-        writer.StartObject();
-        if (auto* b = std::get_if<bool>(&value)) {
-            writer.Key(kBool);
-            writer.Bool(*b);
-        } else if (auto* i = std::get_if<int64_t>(&value)) {
-            writer.Key(kInt);
-            writer.Int64(*i);
-        } else if (auto* f = std::get_if<float>(&value)) {
-            writer.Key(kFloat);
-            writer.Double(static_cast<double>(*f));
-        } else if (auto* d = std::get_if<double>(&value)) {
-            writer.Key(kDouble);
-            writer.Double(*d);
-        } else {
-            const auto& s = std::get<std::string>(value);
-            writer.Key(kString);
-            writer.String(s.data(), static_cast<rapidjson::SizeType>(s.size()));
-        }
-        writer.EndObject();
+        writeValue(writer, *value);
     }
     writer.EndObject();
 
     if (!FileUtils::writeFileAtomically(path_, std::string_view(buffer.GetString(), buffer.GetSize()))) {
         return false;
     }
-    dirty_ = false;
+    std::erase_if(fileValues_, [&](const auto& entry) { return !isHeld(entry.first); });
+    return true;
+}
+
+std::vector<std::string> KeyValueStore::unsavedKeys() {
+    ensureLoaded();
+    std::vector<std::string> keys;
+    for (const auto& entry : fileValues_) keys.push_back(entry.first);
+    return keys;
+}
+
+std::string KeyValueStore::changesText(const std::vector<std::string>& keys) {
+    ensureLoaded();
+    rapidjson::StringBuffer buffer;
+    FileWriter writer(buffer);
+    writer.StartObject();
+    for (const std::string& key : keys) {
+        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
+        const auto it = values_.find(key);
+        if (it == values_.end()) {
+            writer.Null();
+        } else {
+            writeValue(writer, it->second);
+        }
+    }
+    writer.EndObject();
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
+bool KeyValueStore::applyChanges(std::string_view text, const std::function<bool(const std::string&)>& accepts,
+                                 std::string* error) {
+    ensureLoaded();
+    auto refuse = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    rapidjson::Document doc;
+    std::string parseError;
+    if (!JsonText::parse(text, doc, &parseError, JsonText::Specials::NanAndInfinity)) return refuse(parseError);
+    if (!doc.IsObject()) return refuse("not an object");
+    // Every entry is checked before the first is applied: a bad one applies none.
+    std::vector<std::pair<std::string, std::optional<Value>>> changes;
+    for (const auto& entry : doc.GetObject()) {
+        std::string key(entry.name.GetString(), entry.name.GetStringLength());
+        if (!accepts(key)) return refuse(formatText("key \"%s\" is not accepted", key.c_str()));
+        std::optional<Value> value;
+        if (!entry.value.IsNull()) {
+            value = readValue(entry.value);
+            if (!value) return refuse(formatText("bad value for key \"%s\"", key.c_str()));
+        }
+        changes.emplace_back(std::move(key), std::move(value));
+    }
+    for (auto& [key, value] : changes) {
+        if (value) {
+            set(key, std::move(*value));
+        } else {
+            remove(key);
+        }
+    }
     return true;
 }
 

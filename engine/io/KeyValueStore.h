@@ -10,7 +10,10 @@
 // Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,8 +46,19 @@ public:
     // The keys that begin with `prefix`, in byte order.
     std::vector<std::string> keysWithPrefix(const std::string& prefix);
     // Writes the values set since the last flush. False (logged) when the file cannot be
-    // written; the values stay in memory and the next flush tries again.
-    bool flush();
+    // written; the values stay in memory and the next flush tries again. The keys in
+    // `held` keep the values the file holds: they stay unsaved for a later flush.
+    bool flush(const std::set<std::string>& held = {});
+
+    // The keys set or removed since the last flush that reached the file, in byte order.
+    std::vector<std::string> unsavedKeys();
+    // Those of `keys` as one JSON object in the file's own form, a key not held as null:
+    // {"item_5": {"string": "3"}, "pendingGrant": null}.
+    std::string changesText(const std::vector<std::string>& keys);
+    // Sets, and for null removes, every key of such a text, or none of them: false (with
+    // why in `error`) when the text is not such an object or `accepts` refuses a key.
+    bool applyChanges(std::string_view text, const std::function<bool(const std::string&)>& accepts,
+                      std::string* error = nullptr);
 
     // The file the store reads and writes; "" while no writable path is set.
     std::string filePath();
@@ -56,12 +70,15 @@ private:
     void load();
     void setAside(const char* reason);
     void set(const std::string& key, Value value);
+    void noteChange(const std::string& key);
     const Value* find(const std::string& key);
 
     std::map<std::string, Value> values_;
+    // Each key set or removed since the file last took it, with its value in the file
+    // (none: not in the file).
+    std::map<std::string, std::optional<Value>> fileValues_;
     std::string path_;
     bool loaded_ = false;
-    bool dirty_ = false;
     // False when a damaged file could not be moved away: writing would destroy it.
     bool writable_ = true;
 };

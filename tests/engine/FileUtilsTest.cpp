@@ -8,7 +8,9 @@
 
 #include "ServiceTestSupport.h"
 #include "engine/core/Log.h"
+#include "engine/io/DiskFaults.h"
 
+using eng::DiskFaults;
 using eng::FileUtils;
 using servicetest::LogCapture;
 using servicetest::TempDir;
@@ -22,7 +24,10 @@ protected:
         FileUtils::reset();
         files().setAssetRoot(assets());
     }
-    void TearDown() override { FileUtils::reset(); }
+    void TearDown() override {
+        DiskFaults::disarm();
+        FileUtils::reset();
+    }
 
     static FileUtils& files() { return FileUtils::instance(); }
     std::string assets() const { return tmp / "assets"; }
@@ -213,19 +218,55 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     EXPECT_FALSE(tmp.exists("data.json.tmp"));
 }
 
-TEST_F(FileUtilsTest, AKillBetweenWriteAndRenameKeepsTheOldFile) {
+TEST_F(FileUtilsTest, AKillAtAnyStepOfAnAtomicWriteLeavesTheOldFileOrTheNewOne) {
     const std::string target = tmp / "data.json";
-    ASSERT_TRUE(FileUtils::writeFileAtomically(target, "old"));
-
-    FileUtils::setStopBeforeRenameForTest(true);
-    EXPECT_FALSE(FileUtils::writeFileAtomically(target, "new"));
-    EXPECT_EQ(tmp.read("data.json"), "old");
-    EXPECT_EQ(tmp.read("data.json.tmp"), "new");
-
-    // The hook fires once; the next write overwrites the stale temporary file.
+    const struct {
+        int64_t killAt;
+        const char* file;
+        const char* temporary;  // nullptr: none left
+    } cases[] = {
+        {1, "old", nullptr},  // before the temporary file is written
+        {2, "old", "new"},    // written, not synced: a killed process leaves it behind
+        {3, "old", "new"},    // synced, not renamed
+        {4, "new", nullptr},  // renamed, the directory not synced
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killAt);
+        DiskFaults::disarm();
+        std::filesystem::remove(target + ".tmp");
+        ASSERT_TRUE(FileUtils::writeFileAtomically(target, "old"));
+        DiskFaults::arm(DiskFaults::Mode::Kill, c.killAt);
+        EXPECT_FALSE(FileUtils::writeFileAtomically(target, "new"));
+        EXPECT_EQ(DiskFaults::steps(), c.killAt);
+        EXPECT_EQ(tmp.read("data.json"), c.file);
+        if (c.temporary) {
+            EXPECT_EQ(tmp.read("data.json.tmp"), c.temporary);
+        } else {
+            EXPECT_FALSE(tmp.exists("data.json.tmp"));
+        }
+    }
+    // The next start writes over a stale temporary file.
+    DiskFaults::disarm();
     EXPECT_TRUE(FileUtils::writeFileAtomically(target, "newer"));
+    EXPECT_EQ(DiskFaults::steps(), 4);
     EXPECT_EQ(tmp.read("data.json"), "newer");
     EXPECT_FALSE(tmp.exists("data.json.tmp"));
+}
+
+TEST_F(FileUtilsTest, AFullOrReadOnlyDiskFailsTheWriteAndKeepsTheOldFile) {
+    const std::string target = tmp / "data.json";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target, "old"));
+    for (const DiskFaults::Mode mode : {DiskFaults::Mode::Full, DiskFaults::Mode::ReadOnly}) {
+        LogCapture logs;
+        DiskFaults::arm(mode);
+        EXPECT_FALSE(FileUtils::writeFileAtomically(target, "new"));
+        EXPECT_EQ(tmp.read("data.json"), "old");
+        EXPECT_FALSE(tmp.exists("data.json.tmp"));
+        EXPECT_EQ(logs.count(mode == DiskFaults::Mode::Full ? "No space left on device" : "Read-only file system"),
+                  1u);
+    }
+    DiskFaults::disarm();
+    EXPECT_TRUE(FileUtils::writeFileAtomically(target, "new"));
 }
 
 TEST_F(FileUtilsTest, FailedAtomicWritesAreLoggedAndLeaveNoTrace) {

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <set>
+#include <string>
 #include <variant>
 
 #include "ServiceTestSupport.h"
+#include "engine/io/DiskFaults.h"
 #include "engine/io/FileUtils.h"
 #include "engine/core/Log.h"
 
@@ -30,6 +33,7 @@ protected:
         ASSERT_TRUE(FileUtils::instance().setWritablePath(tmp / "writable"));
     }
     void TearDown() override {
+        eng::DiskFaults::disarm();
         KeyValueStore::reset();
         FileUtils::reset();
     }
@@ -256,14 +260,90 @@ TEST_F(KeyValueStoreTest, AKillBetweenWriteAndRenameKeepsTheLastFlushedValues) {
 
     store().setInt("gold", 200);
     store().remove("CheckPointState");
-    FileUtils::setStopBeforeRenameForTest(true);
+    eng::DiskFaults::arm(eng::DiskFaults::Mode::Kill, 3);  // the rename
     EXPECT_FALSE(store().flush());
+    eng::DiskFaults::disarm();
 
     reload();
     LogCapture logs;
     EXPECT_EQ(store().getInt("gold"), 100);
     EXPECT_EQ(store().getString("CheckPointState"), R"({"info":{"object":1}})");
     EXPECT_EQ(logs.count("damaged"), 0u);
+}
+
+TEST_F(KeyValueStoreTest, UnsavedChangesTravelAsTextAndApplyWholeOrNotAtAll) {
+    store().setInt("gold", 1);
+    store().setString("gone", "x");
+    ASSERT_TRUE(store().flush());
+    EXPECT_TRUE(store().unsavedKeys().empty());
+
+    store().setInt("gold", 7);
+    store().setBool("on", true);
+    store().setFloat("ratio", 0.1f);
+    store().setDouble("t", -0.0);
+    store().setString("name", std::string("a\0\"b", 4));
+    store().remove("gone");
+    store().remove("never there");
+    const std::vector<std::string> keys = store().unsavedKeys();
+    EXPECT_EQ(keys, (std::vector<std::string>{"gold", "gone", "name", "on", "ratio", "t"}));
+    const std::string text = store().changesText(keys);
+
+    // Another installation with the old file takes them.
+    reload();
+    ASSERT_EQ(store().getString("gone"), "x");
+    const auto any = [](const std::string&) { return true; };
+    ASSERT_TRUE(store().applyChanges(text, any));
+    EXPECT_EQ(store().getInt("gold"), 7);
+    EXPECT_TRUE(store().getBool("on"));
+    EXPECT_EQ(store().getFloat("ratio"), 0.1f);
+    EXPECT_TRUE(std::signbit(store().getDouble("t")));
+    EXPECT_EQ(store().getString("name"), std::string("a\0\"b", 4));
+    EXPECT_FALSE(store().has("gone"));
+
+    // A refused key or a bad value anywhere applies nothing.
+    const std::string error = [&] {
+        std::string why;
+        EXPECT_FALSE(store().applyChanges(R"({"gold":{"int":9},"item":{"int":"9"}})", any, &why));
+        EXPECT_FALSE(store().applyChanges(R"({"gold":{"int":9},"other":{"int":9}})",
+                                          [](const std::string& key) { return key == "gold"; }, &why));
+        return why;
+    }();
+    EXPECT_EQ(error, "key \"other\" is not accepted");
+    EXPECT_FALSE(store().applyChanges("[]", any));
+    EXPECT_FALSE(store().applyChanges("{", any));
+    EXPECT_EQ(store().getInt("gold"), 7);
+}
+
+TEST_F(KeyValueStoreTest, HeldKeysKeepTheirFileValuesUntilAFlushWithoutThem) {
+    store().setInt("gold", 1);
+    store().setInt("keys", 1);
+    store().setInt("gone", 1);
+    ASSERT_TRUE(store().flush());
+
+    store().setInt("gold", 2);
+    store().setInt("keys", 2);
+    store().remove("gone");
+    store().setInt("added", 2);
+    store().setInt("music", 0);
+    const std::set<std::string> held{"gold", "gone", "added", "not changed"};
+    ASSERT_TRUE(store().flush(held));
+    EXPECT_EQ(store().getInt("gold"), 2);  // memory keeps the new values
+    EXPECT_EQ(store().unsavedKeys(), (std::vector<std::string>{"added", "gold", "gone"}));
+    reload();
+    EXPECT_EQ(store().getInt("gold"), 1);
+    EXPECT_EQ(store().getInt("keys"), 2);
+    EXPECT_EQ(store().getInt("gone"), 1);
+    EXPECT_FALSE(store().has("added"));
+    EXPECT_EQ(store().getInt("music", -1), 0);
+
+    store().setInt("gold", 3);
+    store().remove("gone");
+    ASSERT_TRUE(store().flush(held));
+    ASSERT_TRUE(store().flush());
+    reload();
+    EXPECT_EQ(store().getInt("gold"), 3);
+    EXPECT_FALSE(store().has("gone"));
+    EXPECT_TRUE(store().unsavedKeys().empty());
 }
 
 TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {

@@ -1,5 +1,6 @@
 // Granting a confirmed purchase: what each kind of shop row grants, what is saved, what the
-// screens are told, and a stop midway that still grants exactly once.
+// screens are told, and a grant record left by an earlier version finished at a start. A
+// stop at any write of a grant is a row of the save-group table (SaveGroupTest).
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,6 @@ protected:
                                      Notify::updatePackage, Notify::updateKeyAndDiamond});
     }
     void TearDown() override {
-        ThirdSdkMgr::stopGrantsAfterStep(0);
         recorder.reset();
         NetworkTest::TearDown();
     }
@@ -178,35 +178,6 @@ TEST_F(PurchaseGrantTest, OnlySuccessGrantsAndNothingPendingGrantsNothing) {
     EXPECT_EQ(user()->goldNum, 500);
     EXPECT_EQ(told(), (std::vector<std::string>{Notify::updateDateUI, Notify::updateKeyAndDiamond,
                                                 Notify::updateKeyAndDiamond}));
-}
-
-TEST_F(PurchaseGrantTest, AStopMidwayGrantsThePurchaseExactlyOnceAtTheNextStart) {
-    for (int stopAfter : {1, 2}) {
-        SCOPED_TRACE(stopAfter);
-        user()->goldNum = 100;
-        user()->packageShopList = {row("package", {{"gold", 500}, {"diamond", 10}, {"item_3", 1}})};
-        SaveLoadData::getInstance()->clearpackageShopIfToJson();
-        LoadingSaveData::getInstance()->saveItemDetail();
-        ASSERT_TRUE(LoadingSaveData::getInstance()->saveCommonInfo());
-
-        ThirdSdkMgr::stopGrantsAfterStep(stopAfter);
-        buy("package", 0);
-        EXPECT_TRUE(told().empty());  // the process ended before the screens were told
-        ThirdSdkMgr::stopGrantsAfterStep(0);
-
-        for (int start = 0; start < 2; ++start) {
-            restart();
-            EXPECT_EQ(user()->goldNum, 600);
-            EXPECT_EQ(user()->diamondNum, 10);
-            EXPECT_EQ(itemCount("item_3"), 1);
-            ASSERT_EQ(user()->packageShopList.size(), 1u);
-            EXPECT_EQ(user()->packageShopList[0].purchase_num, 1);
-            EXPECT_FALSE(store().has(PendingGrant::kKey));
-        }
-        // The next case starts from nothing.
-        user()->diamondNum = 0;
-        user()->itemDetailList.clear();
-    }
 }
 
 TEST_F(PurchaseGrantTest, ARecordThatCannotBeReadIsDroppedAndAStrangePurseKept) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Data/LoadingSaveData.h"
+#include "Data/SaveGroup.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
 #include "Network/ThirdSdkMgr.h"
@@ -54,11 +55,14 @@ BuyResult buyWithDiamonds(const std::string& itemId, int quantity, int unitPrice
     if (quantity > 0) {
         if (TipsLayer* tip = TipsLayer::create(TipsLayer::PurchaseDone)) addToRunningScene(tip, kTipZ);
     }
-    // The total is at most the diamonds held, so it fits an int.
-    user->reduceDiamondNum(static_cast<int>(total));
-    // The goods are stored before the purse: a stop between the two never charges for nothing.
-    user->updateItemDetailList(itemId, quantity, true);
-    LoadingSaveData::getInstance()->saveCommonInfo();
+    {
+        // The goods and the purse land together: a stop never charges for nothing.
+        SaveGroup group;
+        // The total is at most the diamonds held, so it fits an int.
+        user->reduceDiamondNum(static_cast<int>(total));
+        user->updateItemDetailList(itemId, quantity, true);
+        LoadingSaveData::getInstance()->saveCommonInfo();
+    }
     ThirdSdkMgr::getInstance()->PurchaseItemState(itemId, numberText(quantity));
     return BuyResult::Bought;
 }

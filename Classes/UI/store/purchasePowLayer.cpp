@@ -5,6 +5,7 @@
 #include "Data/AudioManager.h"
 #include "Data/HostSettings.h"
 #include "Data/NotificationNames.h"
+#include "Data/SaveGroup.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
 #include "Network/NotificationManager.h"
@@ -191,6 +192,8 @@ void purchasePowLayer::useItem(eng::ui::Widget* button, const char* itemId, int 
         return;
     }
     NotificationManager* reminders = NotificationManager::getNotificationManager();
+    // The stamina and the item spent land together.
+    SaveGroup group;
     if (std::string(itemId) == "item_1") {
         showTip(TipsLayer::StaminaPlusFive);
         user->updateItemDetailList(itemId, -1, true);
