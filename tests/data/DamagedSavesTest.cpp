@@ -3,7 +3,9 @@
 // from there saves and is loaded back at the next start.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <ostream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,7 +120,12 @@ protected:
 
 // ---- documents ----
 
-TEST_F(DamagedSavesTest, DamagedDocumentsInEveryPlaceAreReadAsAbsentAndTheGameSavesAnew) {
+// One row per damaged text, so that CTest runs them apart.
+class DamagedDocumentsTest : public DamagedSavesTest, public testing::WithParamInterface<DamagedText> {};
+
+void PrintTo(const DamagedText& damaged, std::ostream* out) { *out << damaged.name; }
+
+TEST_P(DamagedDocumentsTest, InEveryPlaceAreReadAsAbsentAndTheGameSavesAnew) {
     struct Place {
         const char* key;  // a key of the store, or "Common 1", "Common 2", "Level 1"
         const char* kind;
@@ -137,8 +144,8 @@ TEST_F(DamagedSavesTest, DamagedDocumentsInEveryPlaceAreReadAsAbsentAndTheGameSa
         {"Common 1", "CommonInfo1"},               {"Common 2", "CheckPoint"},
         {"Level 1", "levelConfigure1"},
     };
-    for (const DamagedText& damaged : damagedTexts()) {
-        SCOPED_TRACE(damaged.name);
+    const DamagedText& damaged = GetParam();
+    {
         wipeDevice();
         for (const char* count : {"EnemyNum", "ItemConfigureNum", "battleBeadNum", "packageShopNum", "specialShopNum",
                                   "LevelNum"}) {
@@ -177,6 +184,15 @@ TEST_F(DamagedSavesTest, DamagedDocumentsInEveryPlaceAreReadAsAbsentAndTheGameSa
         expectAFreshPlayerSavesAndComesBack();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DamagedTexts, DamagedDocumentsTest, testing::ValuesIn(damagedTexts()),
+                         [](const testing::TestParamInfo<DamagedText>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             }
+                             return name;
+                         });
 
 // ---- the settings file ----
 

@@ -208,6 +208,7 @@ TEST_F(PausePanelTest, MusicSwitchedOffInThePanelStaysOff) {
     press(panel, "CheckBox_YY");
     press(panel, "btn_JX");
     EXPECT_FALSE(eng::AudioEngine::instance().isMusicPlaying());
+    eng::KeyValueStore::reset();  // killed: the next start reads the switch as pressed
     EXPECT_FALSE(eng::KeyValueStore::instance().getBool("backgroundmusic", true));
 }
 

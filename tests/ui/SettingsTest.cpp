@@ -202,6 +202,10 @@ TEST_F(SettingsTest, TheSwitchesStoreTheirStateAndMusicComesBack) {
     EXPECT_EQ(eng::AudioEngine::instance().currentMusic(), "music01.MP3");
     press(popup, "CheckBox_SY");
     EXPECT_FALSE(store().getBool("GameSound", true));
+    press(popup, "CheckBox_YY");
+    restart();  // killed with the popup open: both switches are stored as pressed
+    EXPECT_FALSE(store().getBool("backgroundmusic", true));
+    EXPECT_FALSE(store().getBool("GameSound", true));
 }
 
 TEST_F(SettingsTest, CustomerServiceReplacesThePopupUntilClosed) {
