@@ -64,12 +64,14 @@ void usage(FILE* out) {
         "  --server URL      game server base URL (default http://127.0.0.1:2016/)\n"
         "  --salt-file FILE  request-signing salt: the file's first line; else $BULAMO_SIGNING_SALT\n"
         "  --walk            play from the loading screen: it loads the saved state and logs in,\n"
-        "                    the start button is tapped, the map is built and the menu's\n"
-        "                    requests are answered; prints the menu, then runs the frames;\n"
-        "                    exit 1 when the menu is not reached\n"
+        "                    a message showing is answered (its text printed), the start\n"
+        "                    button is tapped, the map is built and the menu's requests are\n"
+        "                    answered; prints the menu, then runs the frames; exit 1 (with\n"
+        "                    the cause) when the menu is not reached\n"
         "  --login           load the saved state, log in to the server and install its\n"
         "                    configuration before the frames run; exit 1 when that fails\n"
-        "  --battle N        after --login: load level N's board layout and run its battle\n"
+        "  --battle N        after --login: load level N's board layout and play its battle\n"
+        "                    to its end; the frames run after it\n"
         "  --frames N        frames to run (default 600)\n"
         "  --lifecycle       go to the background and back once, halfway\n",
         out);
@@ -247,8 +249,41 @@ void printMenu(const mainMenuLayer& menu) {
     }
 }
 
+// The front-most message popup on the running scene, if one shows.
+TipsLayer* frontMessage() {
+    eng::Scene* scene = eng::Director::instance().getRunningScene();
+    TipsLayer* front = nullptr;
+    for (eng::Node* child : scene ? scene->getChildren() : std::vector<eng::Node*>{}) {
+        if (auto* tip = dynamic_cast<TipsLayer*>(child)) front = tip;
+    }
+    return front;
+}
+
+std::string messageText(const TipsLayer& tip) { return tip.messageText ? tip.messageText->getString() : ""; }
+
+void tapCentre(const eng::Node& node) {
+    const eng::Size size = node.getContentSize();
+    eng::Director::instance().getEventDispatcher().tap(node.convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
+}
+
+// A message takes every touch, so the player answers it before anything beneath can be
+// tapped: its OK is tapped, front-most first, and its text printed. False (with a line)
+// when one stays after its OK was tapped.
+bool answerMessages() {
+    while (TipsLayer* tip = frontMessage()) {
+        const eng::RefPtr<TipsLayer> held(tip);
+        std::printf("message: %s\n", messageText(*tip).c_str());
+        if (const eng::Node* ok = tip->findDescendant("btn_SY")) tapCentre(*ok);
+        if (tip->getParent()) {
+            std::fprintf(stderr, "bulamo: the message \"%s\" did not close on its OK\n", messageText(*tip).c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 // From the loading screen to the live main menu. The frames it ran, or nothing (with a
-// message) when the menu was not reached.
+// message naming what stood in the way) when the menu was not reached.
 std::optional<long> walk() {
     long ran = runAtRealPace([] {
         const StartLoading* loading = runningLayer<StartLoading>();
@@ -256,21 +291,30 @@ std::optional<long> walk() {
     });
     StartLoading* loading = runningLayer<StartLoading>();
     if (!loading || !loading->startButton || !loading->startButton->isVisible()) {
-        const std::optional<std::string> message = connectionMessage();
+        const TipsLayer* tip = frontMessage();
         std::fprintf(stderr, "bulamo: the start button did not show within %lld s%s%s\n",
-                     static_cast<long long>(kLoginWait.count()), message ? ": " : "", message ? message->c_str() : "");
+                     static_cast<long long>(kLoginWait.count()), tip ? "; the screen shows: " : "",
+                     tip ? messageText(*tip).c_str() : "");
         return std::nullopt;
     }
-    const eng::Size size = loading->startButton->getContentSize();
-    eng::Director::instance().getEventDispatcher().tap(
-        loading->startButton->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
-    ran += runAtRealPace([] {
+    if (!answerMessages()) return std::nullopt;
+    tapCentre(*loading->startButton);
+    // The tap replaces the scene in the next frame; a loading screen still there after
+    // that was not left.
+    const int64_t tappedAt = eng::Director::instance().getFrameCount();
+    ran += runAtRealPace([tappedAt] {
         const mainMenuLayer* menu = runningLayer<mainMenuLayer>();
-        return menu && menu->mapScrollView && menu->mapScrollView->isVisible();
+        if (!menu) return eng::Director::instance().getFrameCount() > tappedAt + 1;
+        return menu->mapScrollView && menu->mapScrollView->isVisible();
     });
     const mainMenuLayer* menu = runningLayer<mainMenuLayer>();
     if (!menu || !menu->mapScrollView->isVisible()) {
-        std::fprintf(stderr, "bulamo: the main menu's map was not built\n");
+        const TipsLayer* tip = frontMessage();
+        const std::string cause = !menu ? "the start tap did not leave the loading screen"
+                                        : "the main menu's map was not built within " +
+                                              std::to_string(kLoginWait.count()) + " s";
+        std::fprintf(stderr, "bulamo: %s%s%s\n", cause.c_str(), tip ? "; the screen shows: " : "",
+                     tip ? messageText(*tip).c_str() : "");
         return std::nullopt;
     }
     // The menu's delayed requests go out half a second after the build; wait for their replies.
@@ -367,7 +411,12 @@ int main(int argc, char** argv) {
     settings.assetRoot = host.assetRoot();
     settings.writablePath = host.writableDir();
     settings.seed = std::random_device()();
-    eng::startEngine(settings);
+    if (!eng::startEngine(settings)) {
+        std::fprintf(stderr, "bulamo: the writable directory %s cannot hold the saved data (see above)\n",
+                     settings.writablePath.c_str());
+        eng::resetEngine();
+        return 2;
+    }
     // This host offers every method the game calls; they are recorded and summed up at the end.
     Sdk_MiDaS::registerHostMethods();
 

@@ -4,7 +4,9 @@
 # 1,000,000 inputs, whichever comes first, starting from its kept corpus (fuzz/corpus).
 # Prints executions and coverage per harness. Inputs that crash or fail a check are saved
 # under fuzz/found/<harness>/ (those already kept in fuzz/corpus are
-# dropped); the corpus each run grows is kept in build/fuzz/corpus/ for the next run.
+# dropped, and so are those that do not fail again when replayed once, such as the empty
+# input fork mode can leave behind); the corpus each run grows is kept in
+# build/fuzz/corpus/ for the next run.
 #   scripts/fuzz.sh [seconds] [harness...]
 # FUZZ_JOBS=N runs N fuzzing processes per harness (default 1); the input count is shared.
 set -euo pipefail
@@ -27,6 +29,12 @@ trap 'rm -rf "$scratch"' EXIT
 export TMPDIR=$scratch
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$PWD/fuzz/ubsan.supp
+
+# True when the harness fails again on the file alone, under the limits of the run.
+reproduces() {
+    local program=$1 file=$2
+    ! "$program" -timeout=10 -rss_limit_mb=2048 "$file" >/dev/null 2>&1
+}
 
 # True when the file's bytes are already kept for the harness.
 known() {
@@ -64,7 +72,14 @@ for harness in "${harnesses[@]}"; do
     new=()
     for file in "$found"/*; do
         [[ -f $file ]] || continue
-        if known "$file" "$harness"; then rm -f "$file"; else new+=("$file"); fi
+        if known "$file" "$harness"; then
+            rm -f "$file"
+        elif ! reproduces "$program" "$file"; then
+            echo "$harness: ${file##*/} does not fail when replayed; dropped" >&2
+            rm -f "$file"
+        else
+            new+=("$file")
+        fi
     done
     rmdir "$found" 2>/dev/null || true
     printf '%-18s %10s %8s %8s %8s %8s %s\n' "$harness" "$runs" "$cov" "$ft" "$corp" "$faults" "${new[*]:-}"

@@ -1,5 +1,7 @@
 #include "Data/TipsLayer.h"
 
+#include <algorithm>
+
 #include "Data/AudioManager.h"
 #include "Data/UserData.h"
 #include "engine/core/Director.h"
@@ -89,6 +91,25 @@ TipsLayer::~TipsLayer() {
     if (connectionPopup_ != this) return;
     connectionPopup_ = nullptr;
     UserData::getInstance()->connectTipShowing = false;
+}
+
+TipsLayer* TipsLayer::showAbove(const eng::Node* screen, int index, int least, const std::string& text) {
+    eng::Scene* running = eng::Director::instance().getRunningScene();
+    if (!running) {
+        eng::log("message %d without a running scene", index);
+        return nullptr;
+    }
+    int z = least;
+    for (const eng::Node* node = screen; node; node = node->getParent()) {
+        if (node->getParent() != running) continue;
+        z = std::max(z, node->getLocalZOrder() + 1);
+        break;
+    }
+    TipsLayer* tip = create(index);
+    if (!tip) return nullptr;
+    running->addChild(tip, z);
+    if (!text.empty()) tip->messageText->setString(text);
+    return tip;
 }
 
 TipsLayer* TipsLayer::showConnectionMessage(const std::string& text) {

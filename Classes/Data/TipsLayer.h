@@ -2,7 +2,8 @@
 // The game's one modal message box: a line of text and an OK button over the running
 // screen. Numbers 1-17 and 20-23 show a fixed text; 100 (and any other number) keeps the
 // screen file's own text, which a caller of 100 replaces through messageText. The caller
-// adds the popup to the running scene at a z-order of its choice; OK removes it.
+// adds the popup to the running scene at a z-order of its choice, or has it shown above
+// the screen it speaks for (showAbove); OK removes it.
 //
 // While shown it takes every touch: nothing beneath it reacts, wherever the finger lands.
 // Main thread only.
@@ -52,6 +53,10 @@ public:
 
     // Null (logged) when the screen file or one of its widgets is missing.
     static TipsLayer* create(int index);
+    // Shows message `index` on the running scene above `screen`: one z-order above the
+    // child of the scene that holds it, at least `least`; `text`, when given, replaces the
+    // message's text. Null (logged) when it cannot show.
+    static TipsLayer* showAbove(const eng::Node* screen, int index, int least, const std::string& text = {});
     // The connection-failure message: shows `text` as message 100 at z-order 15 on the
     // running scene and sets UserData::connectTipShowing, unless a connection message is
     // already showing. Returns the popup, or null when nothing was shown.

@@ -45,10 +45,13 @@ BrushStroke brushStroke(int brush) {
         return layerStroke(editorPiece, brush - 18, named(piecePictures[brush - 18]), editorPiece);
     }
     if (brush >= 28 && brush <= 39) return layerStroke(editorPiece, std::nullopt, "", editorPiece);
-    if (brush >= 40 && brush <= 49) return layerStroke(editorIce, brush - 40, named(icePictures[brush - 40]), editorIce);
+    // The palette's layer brushes take their pictures from the whole table, past the ends
+    // of the ice and over-cell ranges: ice brushes 43-45 show the ice goal icons and 46-49
+    // the first snows, over-cell brushes 61-63 the edges; 64 and 65 fall past the table.
+    if (brush >= 40 && brush <= 49) return layerStroke(editorIce, brush - 40, named(boardPicture(brush + 4)), editorIce);
     if (brush >= 50 && brush <= 65) {
         const int code = brush - 50;
-        return layerStroke(editorUp, code, named(upObstaclePictures[code]), code == upObstacleSnowCover ? 0 : editorUp);
+        return layerStroke(editorUp, code, named(boardPicture(brush)), code == upObstacleSnowCover ? 0 : editorUp);
     }
     if (brush >= 67 && brush <= 69) {
         static constexpr int kMarks[] = {upObstacleDropExit, upObstacleBlocked, upObstaclePassGap};

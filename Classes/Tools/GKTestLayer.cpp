@@ -5,6 +5,7 @@
 
 #include "Data/LoadingSaveData.h"
 #include "Data/NotificationNames.h"
+#include "Data/TipsLayer.h"
 #include "Data/UserData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -70,7 +71,9 @@ void GKTestLayer::OKClickBack(eng::Ref*) {
     if (typed.empty()) return;
     const std::optional<int> level = configuredLevel(typed);
     if (!level) {
-        eng::log("level jump: \"%s\" is no configured level; the battle stays", typed.c_str());
+        const std::string refusal = eng::formatText("\"%s\" is no configured level; the battle stays", typed.c_str());
+        eng::log("level jump: %s", refusal.c_str());
+        TipsLayer::showAbove(this, TipsLayer::CustomText, 0, refusal);
         return;
     }
     eng::NotificationCenter& centre = eng::NotificationCenter::instance();

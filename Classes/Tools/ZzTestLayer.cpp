@@ -4,6 +4,7 @@
 
 #include "Data/NotificationNames.h"
 #include "Data/ParseData.h"
+#include "Data/TipsLayer.h"
 #include "Data/UserData.h"
 #include "GameCore/BoardCodes.h"
 #include "Network/NetworkManager.h"
@@ -121,7 +122,10 @@ void ZzTestLayer::chooseNestBrush(eng::ui::Button* palette) {
         brush_ = kNestBrushBase + *eggs;
         return;
     }
-    eng::log("board editor: a nest holds 1 to %d eggs, not \"%s\"; the brush stays", kMaxNestEggs, typed.c_str());
+    const std::string refusal =
+        eng::formatText("a nest holds 1 to %d eggs, not \"%s\"; the brush stays", kMaxNestEggs, typed.c_str());
+    eng::log("board editor: %s", refusal.c_str());
+    TipsLayer::showAbove(this, TipsLayer::CustomText, 0, refusal);
 }
 
 void ZzTestLayer::ZSSClickBack(eng::Ref* sender) {

@@ -375,4 +375,5 @@ void BalanceLayer::updatePaiHangBang(int) { ranking.refresh(UserData::getInstanc
 
 void BalanceLayer::createTableView(float width, float height) {
     if (eng::Node* panel = ranking.panel()) panel->addChild(ranking.createTableView(width, height));
+    ranking.listenForTableDrag(pageScroll);
 }

@@ -1,25 +1,32 @@
 #include "UI/RankListPanel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "Data/UserData.h"
 #include "UI/BattleShared.h"
+#include "UI/ModalTouch.h"
 #include "engine/core/Log.h"
+#include "engine/input/Touch.h"
 #include "engine/media/Pictures.h"
 #include "engine/ui/Find.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/ScreenLoader.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TableView.h"
 #include "engine/ui/TableViewCell.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
 
 namespace {
 
 constexpr float kRowWidth = 575;
 constexpr float kRowHeight = 76;
 const eng::Vec2 kListPosition(55, 80);
+// A table drag of this much or less is a tap.
+constexpr float kDragThreshold = 0.7f;
 
 std::string numbered(const char* pattern, int n) { return fillNumbers(pattern, {n}); }
 
@@ -145,6 +152,29 @@ eng::TableView* RankListPanel::createTableView(float width, float height) {
     return rankTable;
 }
 
+void RankListPanel::listenForTableDrag(eng::ui::ScrollView* pages) {
+    if (!rankTable) return;
+    // The listener goes with the table, which goes with the screen that holds this panel.
+    addModalTouchListener(
+        rankTable, [this, pages](eng::Touch* touch, eng::Event*) { return beginTableDrag(touch, pages); },
+        [this, pages](eng::Touch* touch, eng::Event*) { endTableDrag(touch, pages); });
+}
+
+bool RankListPanel::beginTableDrag(const eng::Touch* touch, eng::ui::ScrollView* pages) const {
+    if (!rankTable || !touch || !eng::ui::worldBoundingBox(rankTable).containsPoint(touch->getLocation())) return false;
+    if (pages) pages->setTouchEnabled(false);
+    return true;
+}
+
+void RankListPanel::endTableDrag(const eng::Touch* touch, eng::ui::ScrollView* pages) const {
+    if (rankTable && touch) {
+        const float moved = touch->getLocation().y - touch->getStartLocation().y;
+        const eng::Vec2 offset = rankTable->getContentOffset();
+        if (std::abs(moved) > kDragThreshold && offset.y <= 0) rankTable->setContentOffset(offset + eng::Vec2(0, moved));
+    }
+    if (pages) pages->setTouchEnabled(true);
+}
+
 eng::Size RankListPanel::cellSizeForTable(eng::TableView*) {
     eng::Node* root = eng::ui::ScreenLoader::createNode(kRowFile);
     eng::Node* inner = root ? root->getChildByName("Panel_1") : nullptr;
@@ -158,7 +188,7 @@ eng::TableViewCell* RankListPanel::tableCellAtIndex(eng::TableView* table, int i
     cell->removeAllChildren(true);
     const auto& rows = UserData::getInstance()->rankList;
     if (idx >= 0 && static_cast<size_t>(idx) < rows.size()) {
-        if (eng::Node* row = createRow(*rows[static_cast<size_t>(idx)], kTableCrownPicture)) cell->addChild(row);
+        if (eng::Node* row = createRow(*rows[static_cast<size_t>(idx)], rules_.tableCrownPicture)) cell->addChild(row);
     }
     return cell;
 }

@@ -20,9 +20,11 @@
 namespace eng {
 class Node;
 class TableView;
+class Touch;
 namespace ui {
 class ImageView;
 class ListView;
+class ScrollView;
 }  // namespace ui
 }  // namespace eng
 
@@ -39,15 +41,17 @@ public:
         bool uidForEmptyName = false;
         // The player's own row is tinted red.
         bool ownRowRed = true;
+        // The crowns of the table form's rows.
+        const char* tableCrownPicture = "icon_huangguan%d.png";
     };
-    static constexpr Rules kLevelStart{20, 1, false, false, true};
-    static constexpr Rules kResult{20, 10, true, true, true};
-    static constexpr Rules kDefeat{0, 1, false, false, false};
+    static constexpr const char* kCrownPicture = "icon_huangguan%d.png";
+    static constexpr const char* kFriendsCrownPicture = "haoyou/icon_huangguan%d.png";
+    static constexpr Rules kLevelStart{20, 1, false, false, true, kCrownPicture};
+    static constexpr Rules kResult{20, 10, true, true, true, kCrownPicture};
+    static constexpr Rules kDefeat{0, 1, false, false, false, kFriendsCrownPicture};
 
     static constexpr const char* kPanelFile = "PaiHangBang.csb";
     static constexpr const char* kRowFile = "PaiHangBang_M.csb";
-    static constexpr const char* kCrownPicture = "icon_huangguan%d.png";
-    static constexpr const char* kTableCrownPicture = "haoyou/icon_huangguan%d.png";
     static constexpr const char* kHeadPicture = "images/install/pic_touxiang0%d.png";
     static constexpr int kListTag = 1000;
     static constexpr float kListWidth = 600;
@@ -71,6 +75,15 @@ public:
     // The table-view form of the list, which no screen shows: a table of the rows held at
     // (55, 80), this panel its data source and delegate.
     eng::TableView* createTableView(float width, float height);
+    // The table form's drag for a screen whose page scroller is `pages` (see below), heard
+    // by a swallowing listener on the table: in front of the screen, whose own listener
+    // takes every touch that reaches it.
+    void listenForTableDrag(eng::ui::ScrollView* pages);
+    // A touch that begins inside the table locks the pages and is claimed; at its end a
+    // vertical move of more than 0.7 moves the table's content by as much while the
+    // content offset is at or below 0, and the pages are unlocked.
+    bool beginTableDrag(const eng::Touch* touch, eng::ui::ScrollView* pages) const;
+    void endTableDrag(const eng::Touch* touch, eng::ui::ScrollView* pages) const;
 
     // The player's new score into `rows`: the player's earlier rows go, and the new one goes
     // above the first row scored at most as much. Nothing for an empty list.

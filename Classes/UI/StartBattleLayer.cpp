@@ -544,6 +544,7 @@ void StartBattleLayer::updatePaiHangBang(int) { ranking.refresh(rankRows.size())
 
 void StartBattleLayer::createTableView(float width, float height) {
     if (eng::Node* panel = ranking.panel()) panel->addChild(ranking.createTableView(width, height));
+    ranking.listenForTableDrag(pageScroll);
 }
 
 // ---- nothing calls these ----

@@ -202,23 +202,19 @@ void mainMenuLayer::addMainMenu() {
     }
 
     UserData* user = UserData::getInstance();
-    if (talkPlayer && talkPlayer->getParent()) {
-        // The level-start popup goes on the running scene, over the dialogue: it waits
-        // until the story has been played out.
-        schedule([this](float) { waitForStoryThenRunIntents(); }, 0, kStoryWaitKey);
-    } else {
+    const bool askCheckIn = user->showSign;
+    afterStory([this, askCheckIn] {
         runLevelIntents();
-    }
-    if (user->showSign) {
+        if (!askCheckIn) return;
         runAction(eng::Sequence::create({eng::Delay::create(kIntentDelay), eng::Call::create([] {
                                              RequestData::getInstance()->send_getCheckInConfig();
                                          })}));
-        if (checkInButton) {
-            checkInButton->setOpacity(0);
-            if (!checkInGlow) {
-                checkInGlow = glowOver(checkInButton, "guangmang");
-                checkInLabelEffect = glowOver(checkInButton, "keqiandao");
-            }
+    });
+    if (askCheckIn && checkInButton) {
+        checkInButton->setOpacity(0);
+        if (!checkInGlow) {
+            checkInGlow = glowOver(checkInButton, "guangmang");
+            checkInLabelEffect = glowOver(checkInButton, "keqiandao");
         }
     }
 
@@ -234,11 +230,21 @@ void mainMenuLayer::addMainMenu() {
     eng::NotificationCenter::instance().addObserver(this, Notify::popHead, &mainMenuLayer::updateHeadNode);
 }
 
-void mainMenuLayer::waitForStoryThenRunIntents() {
-    if (talkPlayer && talkPlayer->getParent()) return;
-    unschedule(kStoryWaitKey);
-    talkPlayer.reset();
-    runLevelIntents();
+void mainMenuLayer::afterStory(std::function<void()> then) {
+    if (!talkPlayer || !talkPlayer->getParent()) {
+        talkPlayer.reset();
+        then();
+        return;
+    }
+    schedule(
+        [this, then = std::move(then)](float) {
+            if (talkPlayer && talkPlayer->getParent()) return;
+            talkPlayer.reset();
+            const std::function<void()> run = then;  // the unschedule drops this callback
+            unschedule(kStoryWaitKey);
+            run();
+        },
+        0, kStoryWaitKey);
 }
 
 void mainMenuLayer::runLevelIntents() {

@@ -7,6 +7,7 @@
 // visit builds the menu anew. Main thread only.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,13 @@ public:
     void addMapCsb6();
     void updateStarNum(eng::ui::Layout* panel, int index, int stars);
     void updateleaf(float dt);
+    // ---- older map builders, which nothing calls ----
+    // The star rule with the star images looked up as direct children of `holder`.
+    void updateStarNum1(eng::Node* holder, int index, int stars);
+    // Two pages of "guaqia1.csb" with ten levels each, where pages 0 and 1 stand.
+    void getCheckpointMap();
+    // The page decorations anchored on "Node_1" to "Node_16" of the menu's own tree.
+    void addSkeletonAnimationList();
 
     const char* kindName() const override { return "mainMenuLayer"; }
 
@@ -144,6 +152,11 @@ protected:
 private:
     // Loads the page file, draws its levels and returns its page panel (null: no page).
     eng::ui::Layout* buildPage(int page);
+    // The same for a page described by `info`; `page` names its decorations (kNoPage: none).
+    eng::ui::Layout* buildPage(int page, const MapPage& info);
+    static constexpr int kNoPage = -1;
+    // The star rule of the level drawn, `image` finding each star image by name.
+    void showStars(int index, const std::function<eng::ui::ImageView*(const std::string&)>& image);
     void drawLevel(eng::ui::Layout* panel, int index);
     void placeOpenLevelMarks(eng::ui::Layout* panel, eng::ui::Button* button, checkpointState& record, int index);
     // A looping decoration from the page's table.
@@ -152,7 +165,9 @@ private:
     void finishMapBuild();
     void tapLevel(int level);
     void runLevelIntents();
-    void waitForStoryThenRunIntents();
+    // The level-start popup and the check-in calendar go on the running scene, over the
+    // dialogue: what opens them waits until the story this build started has played out.
+    void afterStory(std::function<void()> then);
     // A screen of another part of the game, by class name, onto the running scene.
     eng::Node* openScreen(const std::string& name, int z, int tag = -1);
     // Disables the button for the re-enable delay.

@@ -2,6 +2,7 @@
 // level's button, number and stars drawn from its progress record, the newest open
 // level's ripple and portrait, the page decorations and the drifting leaves.
 
+#include <functional>
 #include <string>
 
 #include "Data/CREATE_EFFECT_SPINE.h"
@@ -87,6 +88,24 @@ const Decoration kDecorations[] = {
 
 std::string indexed(const char* name, int index) { return name + std::to_string(index); }
 
+// A decoration of the table at `position` on `parent`, looping; null when it cannot be made.
+eng::SkeletonAnimation* placeDecoration(const Decoration& item, eng::Node* parent, eng::Vec2 position) {
+    eng::SkeletonAnimation* effect = CREATE_EFFECT_SPINE(item.file, parent, item.additive, kCentre);
+    if (!effect) return nullptr;
+    effect->setPosition(position);
+    if (item.z != 0) effect->setLocalZOrder(item.z);
+    if (item.scale != 1) effect->setScale(item.scale);
+    effect->setAnimation(0, item.animation, true);
+    return effect;
+}
+
+// The older map: two pages of one file, ten levels each, where pages 0 and 1 now stand.
+constexpr const char* kOlderPageFile = "guaqia1.csb";
+constexpr int kOlderPages = 2;
+constexpr int kOlderPageLevels = 10;
+// The older decorations hung on "Node_1" to "Node_16" of the menu's own tree.
+constexpr int kOlderAnchors = 16;
+
 }  // namespace
 
 const std::array<mainMenuLayer::MapPage, mainMenuLayer::kPageCount>& mainMenuLayer::mapPages() {
@@ -133,8 +152,9 @@ void mainMenuLayer::addMapCsb6() {
     schedule([this](float dt) { updateleaf(dt); }, kLeafInterval, kLeafKey);
 }
 
-eng::ui::Layout* mainMenuLayer::buildPage(int page) {
-    const MapPage& info = mapPages()[static_cast<size_t>(page)];
+eng::ui::Layout* mainMenuLayer::buildPage(int page) { return buildPage(page, mapPages()[static_cast<size_t>(page)]); }
+
+eng::ui::Layout* mainMenuLayer::buildPage(int page, const MapPage& info) {
     eng::Node* root = eng::ui::ScreenLoader::createNode(info.file);
     if (!root) {
         eng::log("mainMenuLayer: map page %s missing; the page stays empty", info.file);
@@ -214,9 +234,44 @@ void mainMenuLayer::placeOpenLevelMarks(eng::ui::Layout* panel, eng::ui::Button*
     }
 }
 
+void mainMenuLayer::getCheckpointMap() {
+    for (int page = 0; page < kOlderPages; ++page) {
+        MapPage older = mapPages()[static_cast<size_t>(page)];
+        older.file = kOlderPageFile;
+        older.firstIndex = page * kOlderPageLevels;
+        older.lastIndex = older.firstIndex + kOlderPageLevels - 1;
+        buildPage(kNoPage, older);
+    }
+}
+
+void mainMenuLayer::addSkeletonAnimationList() {
+    for (int n = 1; n <= kOlderAnchors; ++n) {
+        const std::string name = indexed("Node_", n);
+        eng::Node* anchor = eng::ui::find<eng::Node>(menuRoot, name);
+        if (!anchor || !anchor->getParent()) continue;
+        for (const Decoration& item : kDecorations) {
+            if (!item.anchor || name != item.anchor) continue;
+            if (eng::SkeletonAnimation* effect =
+                    placeDecoration(item, anchor->getParent(), anchor->getPosition() + item.offset)) {
+                decorations.push_back(effect);
+            }
+        }
+    }
+}
+
 void mainMenuLayer::updateStarNum(eng::ui::Layout* panel, int index, int) {
+    showStars(index, [panel](const std::string& name) { return eng::ui::find<eng::ui::ImageView>(panel, name); });
+}
+
+void mainMenuLayer::updateStarNum1(eng::Node* holder, int index, int) {
+    showStars(index, [holder](const std::string& name) {
+        return holder ? dynamic_cast<eng::ui::ImageView*>(holder->getChildByName(name)) : nullptr;
+    });
+}
+
+void mainMenuLayer::showStars(int index, const std::function<eng::ui::ImageView*(const std::string&)>& image) {
     if (!currentLevelState) return;
-    if (!eng::ui::find<eng::ui::ImageView>(panel, indexed("Image_AX0_", index))) return;
+    if (!image(indexed("Image_AX0_", index))) return;
     const int stars = currentLevelState->starNum;
     const bool cleared = currentLevelState->state >= 3;
     struct Star {
@@ -228,10 +283,10 @@ void mainMenuLayer::updateStarNum(eng::ui::Layout* panel, int index, int) {
         {"Image_AX1_", stars < 1},  {"Image_AX0_", stars < 2},  {"Image_AX2_", stars < 3},
     };
     for (const Star& star : rule) {
-        auto* image = eng::ui::find<eng::ui::ImageView>(panel, indexed(star.name, index));
-        if (!image) continue;
-        image->setVisible(cleared && star.shown);
-        image->setLocalZOrder(kMarkZ);
+        eng::ui::ImageView* shown = image(indexed(star.name, index));
+        if (!shown) continue;
+        shown->setVisible(cleared && star.shown);
+        shown->setLocalZOrder(kMarkZ);
     }
 }
 
@@ -252,13 +307,7 @@ void mainMenuLayer::addDecorations(int page, eng::Node* pageRoot, eng::ui::Layou
         eng::Node* parent = item.parent == Parent::PageRoot    ? pageRoot
                             : item.parent == Parent::ScrollView ? static_cast<eng::Node*>(mapScrollView)
                                                                 : panel;
-        eng::SkeletonAnimation* effect = CREATE_EFFECT_SPINE(item.file, parent, item.additive, kCentre);
-        if (!effect) continue;
-        effect->setPosition(position);
-        if (item.z != 0) effect->setLocalZOrder(item.z);
-        if (item.scale != 1) effect->setScale(item.scale);
-        effect->setAnimation(0, item.animation, true);
-        decorations.push_back(effect);
+        if (eng::SkeletonAnimation* effect = placeDecoration(item, parent, position)) decorations.push_back(effect);
     }
 }
 

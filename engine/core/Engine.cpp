@@ -37,17 +37,20 @@ void resetEngine() {
     DiskFaults::disarm();
 }
 
-void startEngine(const EngineSettings& settings) {
+bool startEngine(const EngineSettings& settings) {
     resetEngine();
     setAssertionsThrow(settings.assertionsThrow);
     FileUtils& files = FileUtils::instance();
     files.setAssetRoot(settings.assetRoot);
     if (!settings.searchPaths.empty()) files.setSearchPaths(settings.searchPaths);
+    bool usable = true;
     if (!settings.writablePath.empty() && !files.setWritablePath(settings.writablePath)) {
         log("engine: cannot use writable directory %s", settings.writablePath.c_str());
+        usable = false;
     }
     Random::instance().seed(settings.seed);
     if (settings.fixedTime) WallClock::instance().setFixed(*settings.fixedTime);
+    return usable;
 }
 
 }  // namespace eng

@@ -20,8 +20,9 @@ struct EngineSettings {
     bool assertionsThrow = false;
 };
 
-// Resets every service, then applies the settings.
-void startEngine(const EngineSettings& settings);
+// Resets every service, then applies the settings. False when the writable directory
+// given cannot be used (logged): it cannot be created, or it lies inside the asset tree.
+bool startEngine(const EngineSettings& settings);
 
 // Returns every engine service to its start state: scenes, callbacks, actions, listeners,
 // observers, HTTP requests in flight, files, pictures, the key-value store, the random

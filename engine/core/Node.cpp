@@ -291,7 +291,11 @@ void Node::cleanup() {
 
 void Node::pause() {
     paused_ = true;
-    for (Node* child : children_) child->pause();
+    // A finger already down would otherwise go on acting on a node that stands still.
+    Director::instance().getEventDispatcher().cancelClaimsOf(this);
+    for (const RefPtr<Node>& child : childSnapshot()) {
+        if (child->parent_ == this) child->pause();
+    }
 }
 
 void Node::resume() {

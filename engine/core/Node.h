@@ -111,8 +111,9 @@ public:
     virtual void cleanup();
     // Holds the updates, timers and actions of this node and its descendants (media nodes
     // included, which advance in their updates); paused frames are not counted, so resume()
-    // goes on where things stood. A child added to a paused node starts paused. Touches
-    // are not affected.
+    // goes on where things stood. A child added to a paused node starts paused. The
+    // touches its listeners claimed are cancelled for them, as when it leaves the scene;
+    // touches that begin later are not affected.
     void pause();
     void resume();
     bool isPaused() const { return paused_; }

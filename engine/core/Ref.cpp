@@ -8,7 +8,9 @@
 namespace eng {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+// Freed blocks are kept for reuse, except where a checker must see every release:
+// AddressSanitizer builds, and builds with BULAMO_REF_HEAP (memcheck, ThreadSanitizer).
+#if defined(BULAMO_REF_HEAP) || defined(__SANITIZE_ADDRESS__)
 constexpr bool kKeepBlocks = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)

@@ -136,9 +136,12 @@ void EventDispatcher::touchBegan(int id, const Vec2& location) {
 
 void EventDispatcher::deliver(ActiveTouch& active, Phase phase) {
     Event event(Event::Type::Touch);
-    // By index: claims cancelled during the delivery empty their slots.
+    // By index: claims cancelled during the delivery empty their slots. An end or a cancel
+    // empties the slot before it is told, so that a listener that hears it (and pauses or
+    // removes its own node meanwhile) is not cancelled on top.
     for (size_t i = 0; i < active.claimers.size(); ++i) {
-        const RefPtr<TouchListener> listener = active.claimers[i];
+        const RefPtr<TouchListener> listener =
+            phase == Phase::Moved ? active.claimers[i] : std::move(active.claimers[i]);
         if (!listener || !ownerRunning(listener.get())) continue;
         RefPtr<Node> owner(listener->getOwner());
         const auto callback = phase == Phase::Moved   ? listener->onTouchMoved

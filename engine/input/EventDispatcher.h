@@ -10,8 +10,9 @@
 // Owner and listener are retained across each callback.
 //
 // Observe-only touch listeners see each touch begin first, then the others in order.
-// When a node leaves the scene, the touches its listeners claimed are cancelled for
-// them at once (those that claim and leave inside their own onTouchBegan included).
+// When a node leaves the scene or is paused, the touches its listeners claimed are
+// cancelled for them at once (those that claim and leave inside their own onTouchBegan
+// included).
 //
 // Events are delivered at once, between frames.
 
@@ -46,7 +47,7 @@ public:
 
     // Whether the listener holds a claim on a touch that is down.
     bool holdsTouch(const TouchListener* listener) const;
-    // Called by a node as it leaves the scene: its listeners' claims are cancelled.
+    // Called by a node as it leaves the scene or is paused: its listeners' claims are cancelled.
     void cancelClaimsOf(Node* owner);
 
     // ---- injection ----

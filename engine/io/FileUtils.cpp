@@ -93,6 +93,22 @@ void FileUtils::setAssetRoot(const std::string& dir) {
     assetRoot_ = absoluteDirectory(dir);
     realAssetRoot_ = canonicalOf(assetRoot_);
     joinSearchRoots();
+    refuseWritableInAssetTree();
+}
+
+bool FileUtils::refuseWritableInAssetTree() {
+    if (writablePath_.empty() || assetRoot_.empty()) return false;
+    const auto within = [](std::string dir, const std::string& root) {
+        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+        return !root.empty() && (dir == root || isUnder(dir, root));
+    };
+    if (!within(writablePath_, assetRoot_) && !within(realWritablePath_, realAssetRoot_)) return false;
+    log("refused writable directory %s: it lies inside the asset tree %s, whose files are read as assets and kept "
+        "as first read; the saved data needs a directory outside it",
+        writablePath_.c_str(), assetRoot_.c_str());
+    writablePath_.clear();
+    realWritablePath_.clear();
+    return true;
 }
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
@@ -212,11 +228,16 @@ bool FileUtils::setWritablePath(const std::string& dir) {
         log("writable path is empty");
         return false;
     }
+    const auto resolve = [this, &path] {
+        realWritablePath_ = canonicalOf(path);
+        if (!realWritablePath_.empty() && realWritablePath_.back() != '/') realWritablePath_ += '/';
+    };
+    resolve();
+    if (refuseWritableInAssetTree()) return false;
     std::error_code ec;
     fs::create_directories(path, ec);
     const bool made = !ec && fs::is_directory(path, ec);
-    realWritablePath_ = canonicalOf(path);
-    if (!realWritablePath_.empty() && realWritablePath_.back() != '/') realWritablePath_ += '/';
+    resolve();
     if (!made) {
         log("cannot create writable directory %s: %s", path.c_str(), ec.message().c_str());
         return false;

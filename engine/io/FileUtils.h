@@ -28,6 +28,7 @@ public:
     static void reset();
 
     // Stored absolute, without a trailing "/". Empty (the start state): nothing is found.
+    // A writable directory that then lies inside the asset tree is dropped (see below).
     void setAssetRoot(const std::string& dir);
     const std::string& getAssetRoot() const { return assetRoot_; }
 
@@ -58,7 +59,9 @@ public:
     std::optional<std::vector<uint8_t>> readBytes(const std::string& name);
 
     // Stored absolute with a trailing "/"; the directory is created when missing.
-    // False (logged) when it cannot be created; the path is kept all the same.
+    // False (logged) when it cannot be created; the path is kept all the same. A directory
+    // inside the asset tree (links resolved or not) is refused: its files would be taken
+    // for assets and kept as first read. False, logged, and no writable directory.
     bool setWritablePath(const std::string& dir);
     const std::string& getWritablePath() const { return writablePath_; }
 
@@ -73,6 +76,8 @@ public:
 
 private:
     bool insideRoots(const std::string& normalisedAbsolute) const;
+    // Drops a writable directory inside the asset tree (logged); true when it did.
+    bool refuseWritableInAssetTree();
     std::string lookUp(const std::string& name);
     // The asset root joined with each search path, normalised once per change.
     void joinSearchRoots();

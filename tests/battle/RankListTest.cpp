@@ -11,6 +11,13 @@
 #include "FlowFixture.h"
 #include "Data/HostSettings.h"
 #include "Network/NetworkManager.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchListener.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TableView.h"
+#include "engine/ui/TableViewCell.h"
+#include "engine/ui/Widget.h"
 #include "server/GameServer.h"
 
 namespace {
@@ -195,6 +202,67 @@ TEST_F(RankListTest, TheResultScreenShowsTheNewBestWithItsUidAndRewritesRanks) {
     EXPECT_EQ(user()->rankList[4]->rank, 5);
     eng::Node* list = screen->ranking.panel()->getChildByName("Panel_1")->getChildByTag(RankListPanel::kListTag);
     EXPECT_EQ(list->getLocalZOrder(), 10);
+}
+
+TEST_F(RankListTest, TheTableFormDragsByTheFingersMoveAndHoldsThePagesMeanwhile) {
+    holdRows(20);
+    // Behind every screen: hears only what the screens let through.
+    int behind = 0;
+    eng::Node* under = eng::Node::create();
+    scene()->addChild(under, -1);
+    auto* listener = eng::TouchListener::create();
+    listener->onTouchBegan = [&behind](eng::Touch*, eng::Event*) { return ++behind, false; };
+    director().getEventDispatcher().addListener(listener, under);
+
+    const auto crownOfFirstCell = [](RankListPanel& ranking) {
+        eng::TableViewCell* cell = ranking.rankTable ? ranking.rankTable->cellAtIndex(0) : nullptr;
+        auto* crown = cell ? eng::ui::find<eng::ui::ImageView>(cell, "Image_MCBG") : nullptr;
+        return crown ? crown->getPicture() : std::string("none");
+    };
+    const auto dragOn = [&](auto* screen) {
+        screen->createTableView(600, 300);
+        step();
+        eng::TableView* table = screen->ranking.rankTable;
+        eng::ui::ScrollView* pages = screen->pageScroll;
+        ASSERT_NE(table, nullptr);
+        ASSERT_NE(pages, nullptr);
+        EXPECT_EQ(crownOfFirstCell(screen->ranking), "icon_huangguan1.png");
+        const eng::Rect box = eng::ui::worldBoundingBox(table);
+        const eng::Vec2 inside(box.midX(), box.midY());
+        EXPECT_FALSE(screen->ranking.beginTableDrag(eng::Touch::create(9, {box.maxX() + 1, box.midY()}), pages));
+        EXPECT_TRUE(pages->isTouchEnabled());
+
+        eng::EventDispatcher& events = director().getEventDispatcher();
+        const float start = table->getContentOffset().y;
+        ASSERT_LT(start, 0);
+        behind = 0;
+        events.touchBegan(2, inside);
+        EXPECT_FALSE(pages->isTouchEnabled()) << "the pages hold still under the finger";
+        events.touchMoved(2, inside + eng::Vec2(0, 5));
+        events.touchEnded(2, inside + eng::Vec2(0, 5));
+        EXPECT_TRUE(pages->isTouchEnabled());
+        EXPECT_FLOAT_EQ(table->getContentOffset().y, start + 5);
+        events.touchBegan(3, inside);
+        events.touchEnded(3, inside + eng::Vec2(0, 0.5f));
+        EXPECT_FLOAT_EQ(table->getContentOffset().y, start + 5) << "a move of 0.7 or less moves nothing";
+        EXPECT_TRUE(pages->isTouchEnabled());
+        EXPECT_EQ(behind, 0) << "the screen swallows the table's touches";
+        screen->removeFromParent();
+    };
+    dragOn(openPopup(1));
+    user()->cpStateList.at(0).state = 4;
+    user()->cpStateList.at(0).score = 1'000'000;
+    playLevel(1);
+    user()->resultStarNum = 1;
+    auto* result = BalanceLayer::create();
+    scene()->addChild(result, 10);
+    dragOn(result);
+
+    auto* defeat = balanceFailureLayer::create();
+    scene()->addChild(defeat, 20);
+    defeat->createTableView(600, 300);
+    step();
+    EXPECT_EQ(crownOfFirstCell(defeat->ranking), "haoyou/icon_huangguan1.png");
 }
 
 TEST_F(RankListTest, ThePopupsPageStaysEmptyUntilTheRankingArrives) {

@@ -208,6 +208,20 @@ TEST_F(FileUtilsTest, WritablePathIsCreatedAndEndsWithOneSlash) {
     LogCapture logs;
     EXPECT_FALSE(files().setWritablePath(tmp / "plainfile/sub"));
     EXPECT_EQ(logs.count("cannot create writable directory"), 1u);
+
+    // Inside the asset tree, by name or through a link, its files would pass for assets.
+    std::filesystem::create_directories(asset("res"));
+    std::filesystem::create_symlink(asset("res"), tmp / "link");
+    for (const std::string& inside : {asset("save"), assets(), tmp / "link/save"}) {
+        SCOPED_TRACE(inside);
+        EXPECT_FALSE(files().setWritablePath(inside));
+        EXPECT_EQ(files().getWritablePath(), "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(asset("save")));
+    EXPECT_EQ(logs.count("lies inside the asset tree"), 3u);
+    EXPECT_TRUE(files().setWritablePath(tmp / "w"));
+    files().setAssetRoot(tmp.path());
+    EXPECT_EQ(files().getWritablePath(), "") << "a new root that holds it drops it";
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {

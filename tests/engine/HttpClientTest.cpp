@@ -338,15 +338,22 @@ TEST_F(HttpClientTest, ReplyAfterItsRequesterWasReleasedIsDeliveredSafely) {
         auto requester = std::make_shared<Requester>(server.url("/echo"));
         requester->ask(requester, calls);
     }
-    // A node kept only by the callback: it lives until the reply is delivered and goes then.
+    // A node kept only by the callback: it lives until the reply is delivered and goes then,
+    // on the main thread, as every node must.
     bool nodeAlive = true;
+    std::thread::id diedOn;
     {
         struct Probe : eng::Node {
             bool* alive = nullptr;
-            ~Probe() override { *alive = false; }
+            std::thread::id* thread = nullptr;
+            ~Probe() override {
+                *alive = false;
+                *thread = std::this_thread::get_id();
+            }
         };
         Probe* probe = eng::create<Probe>();
         probe->alive = &nodeAlive;
+        probe->thread = &diedOn;
         auto request = std::make_shared<HttpRequest>();
         request->url = server.url("/echo");
         request->body = "pong";
@@ -361,6 +368,7 @@ TEST_F(HttpClientTest, ReplyAfterItsRequesterWasReleasedIsDeliveredSafely) {
     ASSERT_TRUE(stepUntil([&] { return *calls == 2; }));
     director().step();
     EXPECT_FALSE(nodeAlive);
+    EXPECT_EQ(diedOn, std::this_thread::get_id());
 }
 
 TEST_F(HttpClientTest, ResetDropsRepliesStillInFlightAndLeavesNoThread) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Data/NotificationNames.h"
+#include "Data/TipsLayer.h"
 #include "GameCore/PlayLayer.h"
 #include "Tools/ZzTestLayer.h"
 #include "UI/ScreenFactory.h"
@@ -19,6 +20,7 @@
 #include "engine/core/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 
 namespace {
@@ -93,10 +95,15 @@ TEST_F(BoardEditorTest, EachBrushSetsItsLayerCodeAndPicture) {
         {30, editorPiece, -1, {1, "", 1}},
         {40, editorIce, 0, {0, "bing1.png", 0}},
         {42, editorIce, 2, {0, "bing3.png", 0}},
-        {45, editorIce, 5, {0, "", 0}},
+        {43, editorIce, 3, {0, "bing3.png", 0}},
+        {45, editorIce, 5, {0, "bing3.png", 0}},
+        {46, editorIce, 6, {0, "xue1.png", 0}},
+        {49, editorIce, 9, {0, "xue4.png", 0}},
         {50, editorUp, 0, {2, "xue1.png", 2}},
         {53, editorUp, 3, {2, "xue4.png", 0}},
         {60, editorUp, 10, {2, "mofateng.png", 2}},
+        {61, editorUp, 11, {2, "shensuo0.png", 2}},
+        {63, editorUp, 13, {2, "chuansongmen.png", 2}},
         {64, editorUp, 14, {2, "", 2}},
         {65, editorUp, 15, {2, "", 2}},
         {67, editorUp, -4, {2, "dropMark.png", 2}},
@@ -141,6 +148,13 @@ TEST_F(BoardEditorTest, TheNestBrushTakesOneToNineEggsAndKeepsTheBrushOtherwise)
         EXPECT_EQ(editor->brush(), c.brush);
     }
     EXPECT_TRUE(logged("a nest holds 1 to 9 eggs"));
+    // Each refusal is shown as well: "-30", "0", "10", "abc", "3x" and the overlong number.
+    std::vector<std::string> refusals;
+    for (eng::Node* child : scene()->getChildren()) {
+        if (auto* tip = dynamic_cast<TipsLayer*>(child)) refusals.push_back(tip->messageText->getString());
+    }
+    ASSERT_EQ(refusals.size(), 6u);
+    EXPECT_EQ(refusals[2], "a nest holds 1 to 9 eggs, not \"10\"; the brush stays");
 
     typeEggs("");
     choose(kNestPalette);

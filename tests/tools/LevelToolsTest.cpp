@@ -285,6 +285,15 @@ TEST_F(LevelToolsTest, TheJumpTakesOnlyAConfiguredLevel) {
     }
     EXPECT_TRUE(logged("level jump: \"999\" is no configured level"));
     EXPECT_FALSE(logged("level jump: \"\""));
+    // Each refusal is shown as well, above the tool; the empty field is no refusal.
+    const std::vector<std::string> shown = tips();
+    ASSERT_EQ(shown.size(), 8u);
+    EXPECT_EQ(shown[5], "\"999\" is no configured level; the battle stays");
+    for (eng::Node* child : scene()->getChildren()) {
+        if (dynamic_cast<TipsLayer*>(child)) {
+            EXPECT_EQ(child->getLocalZOrder(), jump->getLocalZOrder() + 1);
+        }
+    }
 
     type(jump, "TextField_1", "7");
     press(jump, "Button_1");

@@ -167,10 +167,11 @@ TEST_F(DialogsTest, APurchaseIsSavedInTheSameClick) {
 
 TEST_F(DialogsTest, ADoubleTapChargesOnce) {
     user()->diamondNum = 100;
-    // Above the purchase tip, as over a store on top.
     PurchaseItem* dialog = show(PurchaseItem::create("item_1"), 23);
     ASSERT_NE(dialog, nullptr);
     press(dialog, "btn_SX");
+    // The tip takes a second tap; closed at once, the pause alone keeps it from charging.
+    closeTips();
     press(dialog, "btn_SX");
     step(2);
     press(dialog, "btn_SX");
@@ -209,6 +210,28 @@ TEST_F(DialogsTest, ADialogHighUpOpensTheStoreAboveItself) {
     press(dialog, "btn_SX");
     ASSERT_NE(top<StoreInterface>(), nullptr);
     EXPECT_EQ(top<StoreInterface>()->getLocalZOrder(), 31);
+}
+
+TEST_F(DialogsTest, ThePurchaseTipShowsAboveTheDialogThatBought) {
+    struct Case {
+        int dialogZ;
+        int tipZ;
+    };
+    // 23: a dialog opened over a store that a short dialog opened at 22.
+    for (const Case c : {Case{10, 20}, Case{23, 24}}) {
+        SCOPED_TRACE(c.dialogZ);
+        user()->diamondNum = 100;
+        PurchaseItem* dialog = show(PurchaseItem::create("item_2"), c.dialogZ);
+        ASSERT_NE(dialog, nullptr);
+        press(dialog, "btn_SX");
+        ASSERT_EQ(onScene<TipsLayer>().size(), 1u);
+        EXPECT_EQ(onScene<TipsLayer>().front()->getLocalZOrder(), c.tipZ);
+        step(3);
+        press(dialog, "btn_SX");
+        EXPECT_EQ(user()->diamondNum, 80) << "the tip takes the second tap";
+        closeTips();
+        dialog->removeFromParent();
+    }
 }
 
 TEST_F(DialogsTest, GoldKeys) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -60,6 +61,35 @@ TEST_F(LevelMapTest, ScrollTargetOfTheOpenLevel) {
         EXPECT_NEAR(mainMenuLayer::scrollPercentFor(target, mainMenuLayer::kPageCount), c.percent, 1e-3);
     }
     EXPECT_FLOAT_EQ(mainMenuLayer::scrollPercentFor(7, 7), 0) << "at or past the top shows the top";
+}
+
+TEST_F(LevelMapTest, EachLevelAsTheOpenOneShowsBetweenTheBars) {
+    setLevelsOpenAt(mainMenuLayer::kMapLevels, {mainMenuLayer::kMapLevels});
+    buildMenu();
+    // The map shows from the bottom bar's top edge to the lowest top bar's bottom edge.
+    float below = 0;
+    float above = menu->visibleSize.height;
+    for (eng::Node* bar : {menu->topBar, menu->topBar1, menu->topBar2, menu->bottomBar}) {
+        ASSERT_NE(bar, nullptr);
+        const eng::Rect box = eng::ui::worldBoundingBox(bar->getChildByName("Panel_1"));
+        if (bar == menu->bottomBar) {
+            below = box.maxY();
+        } else {
+            above = std::min(above, box.minY());
+        }
+    }
+    for (int index = 0; index < mainMenuLayer::kMapLevels; ++index) {
+        SCOPED_TRACE("level " + std::to_string(index + 1));
+        const float target = mainMenuLayer::scrollTargetFor(index);
+        menu->mapScrollView->jumpToPercentVertical(mainMenuLayer::scrollPercentFor(target, mainMenuLayer::kPageCount));
+        auto* button = widget<eng::ui::Button>("btn_GK" + std::to_string(index));
+        ASSERT_NE(button, nullptr);
+        const eng::Rect box = eng::ui::worldBoundingBox(button);
+        EXPECT_GE(box.minY(), below);
+        EXPECT_LE(box.maxY(), above);
+        EXPECT_GE(box.minX(), 0);
+        EXPECT_LE(box.maxX(), menu->visibleSize.width);
+    }
 }
 
 TEST_F(LevelMapTest, TheMapOpensAtTheLastOpenLevelWithAMarkerOnEachOpenOne) {

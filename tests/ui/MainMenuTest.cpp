@@ -157,6 +157,27 @@ TEST_F(MainMenuTest, LevelStartWaitsUntilTheStoryTheBuildStartedHasPlayed) {
     EXPECT_EQ(onScene("StartBattleLayer").size(), 2u);
 }
 
+TEST_F(MainMenuTest, AFirstStartAsksForTheCalendarOnlyOnceTheStoryHasPlayed) {
+    user()->showSign = true;
+    setLevels({2});
+    user()->cpStateList[0].isfirst = false;
+    buildMenu();
+    ASSERT_TRUE(menu->talkPlayer);
+    EXPECT_NE(menu->checkInGlow, nullptr) << "the glow shows at once";
+    EXPECT_EQ(widget<eng::ui::Button>("btn_QD")->getOpacity(), 0);
+    const auto asked = [this] {
+        const std::vector<std::string> paths = sentPaths();
+        return std::count(paths.begin(), paths.end(), "api/sign/info");
+    };
+    step(120);
+    EXPECT_EQ(asked(), 0) << "the calendar would cover the story";
+    menu->talkPlayer->removeFromParent();
+    step(kDelayFrames);
+    EXPECT_EQ(asked(), 0);
+    step();
+    EXPECT_EQ(asked(), 1);
+}
+
 TEST_F(MainMenuTest, ClickTableOpensEachScreenByNameWithItsOrderAndTag) {
     setLevels({2});
     buildMenu();

@@ -14,18 +14,21 @@
 #include "Data/NotificationNames.h"
 #include "UI/ScreenFactory.h"
 #include "UI/SettingNode.h"
+#include "UI/battleDownNode.h"
 #include "UI/battleUpNode.h"
 #include "UI/mainMenuLayer.h"
 #include "board/BattleFixture.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Random.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/io/HttpClient.h"
 #include "engine/io/InProcessTransport.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/media/AudioEngine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/io/HostBridge.h"
 #include "support/NetworkTest.h"
 #include "support/NotificationRecorder.h"
@@ -140,6 +143,41 @@ TEST_F(PausePanelTest, TheBoardStandsStillUnderThePanelAndGoesOnWhereItStood) {
     const std::string paused = fallAfterSwap(true);
     EXPECT_EQ(paused, unpaused);
     EXPECT_TRUE(runUntil([this] { return waiting(); }));
+}
+
+TEST_F(PausePanelTest, FingersAlreadyDownDoNothingBeneathThePanel) {
+    const std::string movesItem = battleDownNode::itemOfSlot(1);  // five more moves
+    user()->updateItemDetailList(movesItem, 2, false);
+    startWaiting(runBelow());
+    auto* top = dynamic_cast<battleUpNode*>(layer->topPanel);
+    ASSERT_NE(top, nullptr);
+    battleDownNode* bar = nullptr;
+    for (eng::Node* child : layer->getChildren()) {
+        if (auto* found = dynamic_cast<battleDownNode*>(child)) bar = found;
+    }
+    ASSERT_NE(bar, nullptr);
+    auto* movesButton =
+        eng::ui::find<eng::ui::Button>(bar->itemScroll->getChildByTag(battleDownNode::kRowTag + 1), "btn_TJ");
+    ASSERT_NE(movesButton, nullptr);
+    const eng::Size size = movesButton->getContentSize();
+    const eng::Vec2 onButton = movesButton->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2));
+    const int moves = top->stepNum;
+
+    eng::EventDispatcher& events = director().getEventDispatcher();
+    events.touchBegan(7, cellCentreOf(1, 2));  // the piece that makes the only run
+    events.touchBegan(8, onButton);
+    eng::RefPtr<SettingNode> panel(pause());
+    ASSERT_TRUE(panel);
+    events.touchMoved(7, cellCentreOf(0, 2));
+    events.touchEnded(7, cellCentreOf(0, 2));
+    events.touchEnded(8, onButton);
+    step(60);
+    EXPECT_EQ(top->stepNum, moves) << "no swap and no extra moves beneath the panel";
+    EXPECT_EQ(user()->getItemDetailByName(movesItem)->m_Num, 2);
+    press(panel.get(), "btn_JX");
+    step(60);
+    EXPECT_TRUE(waiting());
+    EXPECT_EQ(top->stepNum, moves);
 }
 
 TEST_F(PausePanelTest, TheStaminaClockRunsOnWhileTheBattleIsPaused) {

@@ -24,9 +24,23 @@ WIDTH, HEIGHT = 750, 1334
 PAGE_HEIGHT = 2048
 BUTTON = 110  # the level buttons' pictures
 STAR = 36
+STAR_ROW = 62  # the stars' centres sit this far below their level button's centre
+STAR_DROP = STAR_ROW + STAR / 2
+ROW_GAP = 140  # between the rows of level buttons
 
-# Level index ranges of the seven pages (index = level - 1), as the menu reads them.
+# Level index ranges of the seven pages (index = level - 1), as the menu reads them, and
+# where the menu puts each page's root in its map.
 PAGE_LEVELS = [(0, 16), (17, 31), (32, 44), (45, 61), (62, 80), (81, 107), (108, 124)]
+PAGE_Y = [0, 2047, 4095, 6143, 8191, 10239, 12287]
+MAP_HEIGHT = 14335
+# Where the menu opens the map when the page's level of index i is the open one, in pages
+# from the bottom, as the menu computes it: up to `flat` the page itself, then
+# page + share * (i - offset) / divisor.
+SCROLL = [(10, 1.5, 8, 16), (25, 1.5, 24, 15), (42, 0.15, 42, 13), (55, 1.5, 53, 16), (71, 1.5, 71, 16),
+          (95, 1.5, 95, 26), (124, 0, 0, 1)]
+# The map shows between the bottom bar and the lowest of the top bars.
+BOTTOM_BAR = 150
+TOP_BARS_FROM = HEIGHT - 340
 # Decoration anchors of each page: (name, x, y, under the page root rather than the panel).
 ANCHORS = {
     0: [("Node_2", 375, 1500, True)],
@@ -139,7 +153,7 @@ def write_menu():
         ]),
         node("Node", "ZhuJieMian_UP", (0, HEIGHT - 100)),
         node("Node", "ZhuJieMian_UP1", (0, HEIGHT - 200)),
-        node("Node", "ZhuJieMian_UP2", (0, HEIGHT - 340), z=5),
+        node("Node", "ZhuJieMian_UP2", (0, TOP_BARS_FROM), z=5),
         node("Node", "ZhuJieMian_Down", (0, 0)),
     ]))
 
@@ -170,7 +184,7 @@ def write_menu():
         node("Button", "btn_QD", (520, 70), normal="btn_qiandao.png"),
         node("Button", "btn_BX", (650, 70), normal="btn_baoxiang.png"),
     ])
-    bar("ZhuJieMian_Down.csb", 150, [
+    bar("ZhuJieMian_Down.csb", BOTTOM_BAR, [
         node("Image", "Image_DB", (WIDTH / 2, 75), picture="pic_dibu.png"),
         *[node("Button", name, (94 + 187 * n, 75), normal=picture) for n, (name, picture) in enumerate(
             [("btn_JS", "btn_juese.png"), ("btn_HY", "btn_haoyou.png"), ("btn_BB", "btn_beibao.png"),
@@ -192,21 +206,47 @@ def level_widgets(index, x, y):
     ]
     # Positions 0, 1, 2 left to right under the button; lit and dark stars share a place.
     for position in range(3):
-        spot = (x - 38 + 38 * position, y - 62 + (8 if position == 1 else 0))
+        spot = (x - 38 + 38 * position, y - STAR_ROW + (8 if position == 1 else 0))
         widgets.append(node("Image", f"Image_XX{position}_{index}", spot, picture="pic_xingxing.png"))
         widgets.append(node("Image", f"Image_AX{position}_{index}", spot, picture="pic_xingxinghui.png"))
     return widgets
 
 
+def shown_band(index):
+    """The heights of the map (from its bottom) at which the button of level `index`, its
+    stars under it, shows between the bars when the menu opens the map for it."""
+    page = next(k for k, (first, last) in enumerate(PAGE_LEVELS) if first <= index <= last)
+    flat, share, offset, divisor = SCROLL[page]
+    target = page if index <= flat else page + share * (index - offset) / divisor
+    bottom = (MAP_HEIGHT - HEIGHT) * target / len(PAGE_LEVELS)
+    margin = 4
+    return bottom + BOTTOM_BAR + STAR_DROP + margin, bottom + TOP_BARS_FROM - BUTTON / 2 - margin
+
+
+def level_places():
+    """Map height and x of every level: a path winding up the map, five to a row, each
+    level as low as the rows before it allow and high enough to show when it is the open
+    one (the menu's targets run slower than the pages, so a level may sit below its page)."""
+    columns = [95 + 140 * c for c in range(5)]
+    places, row, in_row, rows = [], None, 0, 0
+    for index in range(PAGE_LEVELS[-1][1] + 1):
+        low, high = shown_band(index)
+        if row is None or in_row == len(columns) or row < low:
+            row = math.ceil(low if row is None else max(row + ROW_GAP, low))
+            in_row, rows = 0, rows + 1
+        assert row <= high, f"level {index + 1} cannot show between the bars"
+        places.append(((columns if rows % 2 else columns[::-1])[in_row], row))
+        in_row += 1
+    return places
+
+
 def write_pages():
+    places = level_places()
     for page, (first, last) in enumerate(PAGE_LEVELS):
-        count = last - first + 1
         children = [node("Image", "Image_DT", (WIDTH / 2, PAGE_HEIGHT / 2), picture="pic_ditu.png")]
-        for k in range(count):
-            # A winding path up the page.
-            y = 140 + (PAGE_HEIGHT - 280) * k / max(count - 1, 1)
-            x = WIDTH / 2 + 220 * math.sin(k * 0.9 + page)
-            children.extend(level_widgets(first + k, round(x), round(y)))
+        for index in range(first, last + 1):
+            x, y = places[index]
+            children.extend(level_widgets(index, x, y - PAGE_Y[page]))
         root_children = [node("Panel", "Panel_14", (0, 0), size=[WIDTH, PAGE_HEIGHT], children=children)]
         for name, x, y, under_root in ANCHORS.get(page, []):
             anchor = node("Node", name, (x, y))

@@ -53,7 +53,8 @@ BuyResult buyWithDiamonds(const std::string& itemId, int quantity, int unitPrice
         return BuyResult::Short;
     }
     if (quantity > 0) {
-        if (TipsLayer* tip = TipsLayer::create(TipsLayer::PurchaseDone)) addToRunningScene(tip, kTipZ);
+        // Above the dialog, or the player would see no confirmation and tap buy again.
+        TipsLayer::showAbove(dialog, TipsLayer::PurchaseDone, kTipZ);
     }
     {
         // The goods and the purse land together: a stop never charges for nothing.

@@ -43,7 +43,8 @@ enum class BuyResult { Bought, Short, Refused };
 
 // Spends quantity x unitPrice diamonds on `quantity` units of `itemId`: with enough
 // diamonds the units join the inventory, the inventory and the purse are saved in one
-// save group and the host is told; short, nothing changes and the diamond store opens above `dialog`.
+// save group, the host is told and the purchase tip shows one z-order above `dialog` (at
+// least kTipZ); short, nothing changes and the diamond store opens above `dialog`.
 // A unit price of 0 or less is refused (logged): goods are never given away.
 BuyResult buyWithDiamonds(const std::string& itemId, int quantity, int unitPrice, const eng::Node* dialog);
 
