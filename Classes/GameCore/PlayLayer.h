@@ -203,6 +203,9 @@ public:
 
     void heroSkillRun(eng::Ref* id);
     void enerySkillRun(eng::Ref* id);
+    // Holds the board busy until the last of a skill's flights has landed: flight i of a
+    // list sets off i x 0.4 s after the cast, so the longest list decides.
+    void holdForFlights(size_t longestList);
     // At most n random line or area specials (and colour bombs for FuncSS) with no
     // over-cell obstacle.
     std::vector<SushiSprite*> getRandomFuncSS2(int n);
@@ -300,6 +303,9 @@ public:
     int washHeld = 0;
     // The board at rest was asked for a move since it last changed.
     bool restMoveChecked = false;
+    // Skills with a flight still in the air: the board stays busy until the last one lands,
+    // whoever gives the board its callback back meanwhile.
+    int skillsInFlight = 0;
 
     static constexpr int kComboTag = 777;
     static constexpr int kBonusBannerZ = 1000;
