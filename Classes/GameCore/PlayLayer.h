@@ -20,6 +20,7 @@
 
 #include "Data/BoardSize.h"
 #include "Data/twoInt.h"
+#include "GameCore/AI.h"
 #include "GameCore/BoardGeometry.h"
 #include "GameCore/BoardGrids.h"
 #include "engine/core/Layer.h"
@@ -301,8 +302,8 @@ public:
     bool battleOver = false;
     // Item reshuffles posted while the board was not waiting for a move.
     int washHeld = 0;
-    // The board at rest was asked for a move since it last changed.
-    bool restMoveChecked = false;
+    // The board as the move finder last judged it while waiting for a move.
+    std::optional<AI::BoardLook> restBoardAsked;
     // Skills with a flight still in the air: the board stays busy until the last one lands,
     // whoever gives the board its callback back meanwhile.
     int skillsInFlight = 0;
