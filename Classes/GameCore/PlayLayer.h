@@ -71,6 +71,8 @@ public:
     void judgeDoorSp(UpObstacle* obstacle);
     void judgeDropSp(int col, int row);
     SushiSprite* sushiOfPoint(const eng::Vec2* point) const;
+    // The over-cell obstacle of the cell under the point, markers (display modes below 0)
+    // left out: the cell decides, as a nest shows no picture of its own and a marker none.
     UpObstacle* obcOfPoint(const eng::Vec2* point) const;
     // The level-start sequence; the observer of "cmd_playconditionshow".
     void conditionShow(eng::Ref* sender);
