@@ -188,7 +188,9 @@ public:
     void SushiSpriteMoveAction();
 
     // ---- items and skills ----
-    // Applies each bought "item_15"; answers how many were applied.
+    // The level-start offers a battle applies: "item_15" only.
+    static bool appliesStartItem(const std::string& id);
+    // Applies each bought offer the battle applies; answers how many were applied.
     int judgeStartItemUse(const levelConfigureItem& level);
     // The observer of "cmd_itemusefunc", and the receiver of the taps a waiting item takes
     // (called with pendingItemName itself). Another item while one waits replaces it.
