@@ -6,6 +6,7 @@
 #include "GameCore/BoardGeometry.h"
 #include "GameCore/MagicSSData.h"
 #include "GameCore/SushiSprite.h"
+#include "GameCore/UpObstacle.h"
 
 namespace {
 
@@ -23,6 +24,22 @@ bool isColourCode(int imgIndex) { return imgIndex >= pieceColour0 && imgIndex <=
 AI* AI::getInstance() {
     static AI* instance = new AI();
     return instance;
+}
+
+AI::BoardLook AI::lookOf(const BoardGrids& board) {
+    BoardLook look;
+    for (size_t k = 0; k < look.size(); ++k) {
+        CellLook& cell = look[k];
+        if (const SushiSprite* piece = board.pieces[k]) {
+            cell.imgIndex = piece->getImgIndex();
+            cell.mode = piece->getDisplayMode();
+            cell.skipped = piece->getIgnoreCheck();
+        }
+        if (const UpObstacle* up = board.upObstacles[k]) cell.over = up->getDisplayMode();
+        cell.upperEdge = board.middleObstacles[k][edgeSlotUpper] != nullptr;
+        cell.leftEdge = board.middleObstacles[k][edgeSlotLeft] != nullptr;
+    }
+    return look;
 }
 
 bool AI::ISOutTable(twoInt cell) { return !isInsideBoard(cell); }

@@ -35,6 +35,19 @@ public:
     // The highest-scoring move, the first found among equal scores; none without moves.
     std::optional<SelectWay> createSelectWayOnce() const;
 
+    // What a rebuild reads of a cell: boards that look alike cell by cell have the same moves.
+    struct CellLook {
+        int imgIndex = -1;  // -1: no piece
+        int mode = -1;
+        bool skipped = false;  // run detection skips the piece
+        int over = -100;       // the over-cell obstacle's display mode; -100: none
+        bool upperEdge = false;
+        bool leftEdge = false;
+        bool operator==(const CellLook&) const = default;
+    };
+    using BoardLook = std::array<CellLook, kBoardCells>;
+    static BoardLook lookOf(const BoardGrids& board);
+
     static constexpr int kSpecialSwapScore = 2;
     static constexpr int kRunOfThreeScore = 3;
     static constexpr int kRunOfFourScore = 4;

@@ -264,7 +264,13 @@ Element* elementAt(const std::array<Element*, kBoardCells>& grid, const eng::Vec
 
 SushiSprite* PlayLayer::sushiOfPoint(const eng::Vec2* point) const { return elementAt(pieces, point); }
 
-UpObstacle* PlayLayer::obcOfPoint(const eng::Vec2* point) const { return elementAt(upObstacles, point); }
+UpObstacle* PlayLayer::obcOfPoint(const eng::Vec2* point) const {
+    if (!point) return nullptr;
+    const twoInt cell = getColAndRowOfPoint(*point);
+    if (!isInsideBoard(cell)) return nullptr;
+    UpObstacle* obstacle = upObstacles[static_cast<size_t>(cellIndex(cell))];
+    return obstacle && obstacle->getDisplayMode() >= 0 ? obstacle : nullptr;
+}
 
 // ---- default board ----
 

@@ -20,6 +20,7 @@
 
 #include "Data/BoardSize.h"
 #include "Data/twoInt.h"
+#include "GameCore/AI.h"
 #include "GameCore/BoardGeometry.h"
 #include "GameCore/BoardGrids.h"
 #include "engine/core/Layer.h"
@@ -70,6 +71,8 @@ public:
     void judgeDoorSp(UpObstacle* obstacle);
     void judgeDropSp(int col, int row);
     SushiSprite* sushiOfPoint(const eng::Vec2* point) const;
+    // The over-cell obstacle of the cell under the point, markers (display modes below 0)
+    // left out: the cell decides, as a nest shows no picture of its own and a marker none.
     UpObstacle* obcOfPoint(const eng::Vec2* point) const;
     // The level-start sequence; the observer of "cmd_playconditionshow".
     void conditionShow(eng::Ref* sender);
@@ -185,7 +188,9 @@ public:
     void SushiSpriteMoveAction();
 
     // ---- items and skills ----
-    // Applies each bought "item_15"; answers how many were applied.
+    // The level-start offers a battle applies: "item_15" only.
+    static bool appliesStartItem(const std::string& id);
+    // Applies each bought offer the battle applies; answers how many were applied.
     int judgeStartItemUse(const levelConfigureItem& level);
     // The observer of "cmd_itemusefunc", and the receiver of the taps a waiting item takes
     // (called with pendingItemName itself). Another item while one waits replaces it.
@@ -203,6 +208,9 @@ public:
 
     void heroSkillRun(eng::Ref* id);
     void enerySkillRun(eng::Ref* id);
+    // Holds the board busy until the last of a skill's flights has landed: flight i of a
+    // list sets off i x 0.4 s after the cast, so the longest list decides.
+    void holdForFlights(size_t longestList);
     // At most n random line or area specials (and colour bombs for FuncSS) with no
     // over-cell obstacle.
     std::vector<SushiSprite*> getRandomFuncSS2(int n);
@@ -298,8 +306,11 @@ public:
     bool battleOver = false;
     // Item reshuffles posted while the board was not waiting for a move.
     int washHeld = 0;
-    // The board at rest was asked for a move since it last changed.
-    bool restMoveChecked = false;
+    // The board as the move finder last judged it while waiting for a move.
+    std::optional<AI::BoardLook> restBoardAsked;
+    // Skills with a flight still in the air: the board stays busy until the last one lands,
+    // whoever gives the board its callback back meanwhile.
+    int skillsInFlight = 0;
 
     static constexpr int kComboTag = 777;
     static constexpr int kBonusBannerZ = 1000;

@@ -200,7 +200,9 @@ void PlayLayer::ssFillAction() {
         bool stepped = false;
         for (int k = 0; k < kBoardCells; ++k) {
             SushiSprite* piece = pieces[static_cast<size_t>(k)];
-            if (!travelling(piece) || piece->getDisplayMode() == displayEgg) continue;
+            // An egg laid in this fill drops from its nest in one move (its cursor is on its
+            // cell already); an egg that falls in a later fill steps down with the others.
+            if (!travelling(piece)) continue;
             const twoInt cell = cellOfIndex(k);
             const CellPoint cursor = piece->getCellVec();
             if (cursor.y <= 0 || cursor.y == cell.row) continue;

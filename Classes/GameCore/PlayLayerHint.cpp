@@ -125,10 +125,12 @@ void PlayLayer::whileWaiting() {
                                          })}));
         return;
     }
-    if (restMoveChecked) return;
-    // Runs that went unscored, venom and fur balls may leave a board without a move that
-    // the round's own check did not see.
-    restMoveChecked = true;
+    // Whatever changed the board since the finder last judged it here (runs that went
+    // unscored, venom and fur balls after the round's own check, a skill or an item while
+    // input is open), it is asked again.
+    AI::BoardLook look = AI::lookOf(grids);
+    if (restBoardAsked == look) return;
+    restBoardAsked = look;
     AI* finder = AI::getInstance();
     finder->createTwoConnectArray(grids);
     if (finder->getWays().empty()) checkTableISOverLink();

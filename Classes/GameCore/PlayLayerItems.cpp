@@ -68,11 +68,13 @@ void hitIce(DownObstacle* ice) {
 
 }  // namespace
 
+bool PlayLayer::appliesStartItem(const std::string& id) { return kindOf(id) == ItemKind::startSpecials; }
+
 int PlayLayer::judgeStartItemUse(const levelConfigureItem& level) {
     int applied = 0;
     for (const purchaseItem& offer : level.PurchaseTable) {
-        if (offer.purchase != "item_15" || !offer.isBought) continue;
-        itemFunc(eng::TextObject::create("item_15"));
+        if (!appliesStartItem(offer.purchase) || !offer.isBought) continue;
+        itemFunc(eng::TextObject::create(offer.purchase));
         ++applied;
     }
     return applied;

@@ -91,7 +91,6 @@ void PlayLayer::overRoundNextShow() {
     case 4: {
         phasesRunning = false;
         venomHitThisRound = false;
-        restMoveChecked = false;
         scheduleUpdate();
         roundPhase = 0;
         if (!bonusTime && !hintTimerOn) tipScheduleControl();

@@ -119,9 +119,13 @@ void PlayLayer::checkAndRemoveChain() {
         const std::vector<SushiSprite*> h = runOfCell(grids, runs, k, RunAxis::horizontal);
         const std::vector<SushiSprite*> v = runOfCell(grids, runs, k, RunAxis::vertical);
         const std::vector<SushiSprite*>& run = h.size() > v.size() ? h : v;
+        const std::vector<SushiSprite*>& across = h.size() > v.size() ? v : h;
+        const bool crossing = h.size() >= kShortestRun && v.size() >= kShortestRun;
 
-        if (h.size() >= kShortestRun && v.size() >= kShortestRun) {
-            // A crossing outranks a straight five through it, whichever cell the scan met first.
+        if (crossing) {
+            // A crossing outranks a straight five through it, whichever cell the scan met first:
+            // a five's later cells skip their visit once its pieces ask for an area or more, so
+            // the crossing marks both runs itself.
             if (judgeBigRemType(v) > remTypeMakeColourBomb || judgeBigRemType(h) > remTypeMakeColourBomb) continue;
             const int sum = resetRequests(v) + resetRequests(h);
             makeRepresentative(piece, remTypeMakeArea, sum - piece->getDSScore());
@@ -169,6 +173,11 @@ void PlayLayer::checkAndRemoveChain() {
                 makeRepresentative(q, swapIsVertical ? remTypeMakeColumn : remTypeMakeRow, total);
             }
             control->markRemove(q, nullptr);
+        }
+        if (crossing) {
+            for (SushiSprite* q : across) {
+                if (q != piece) control->markRemove(q, nullptr);
+            }
         }
 
         if (!touched && run.size() == 4 && judgeBigRemType(run) < kLargestBeforeCascadeLine) {

@@ -78,6 +78,7 @@ void PlayLayer::heroSkillRun(eng::Ref* object) {
     if (id >= 1 && id <= 5) {
         const std::vector<SushiSprite*> chosen = getRandomSS(heroCount(id));
         wait = static_cast<int>(kDotSpacing * static_cast<float>(chosen.size()));
+        holdForFlights(chosen.size());
         for (size_t i = 0; i < chosen.size(); ++i) {
             SushiSprite* piece = chosen[i];
             piece->flyChange(static_cast<float>(i), kHeroFrom, true, eng::Call::create([piece] {
@@ -90,6 +91,7 @@ void PlayLayer::heroSkillRun(eng::Ref* object) {
         getRandomOnc(heroCount(id - 5), ups, downs);
         wait = static_cast<int>(kDotSpacing * static_cast<float>(ups.size()) +
                                 kDotSpacing * static_cast<float>(downs.size()));
+        holdForFlights(std::max(ups.size(), downs.size()));
         for (size_t i = 0; i < ups.size(); ++i) {
             UpObstacle* up = ups[i];
             up->flyChange(static_cast<float>(i), kHeroFrom, true, eng::Call::create([up, startItemRound] {
@@ -113,6 +115,7 @@ void PlayLayer::heroSkillRun(eng::Ref* object) {
         }
         const std::vector<SushiSprite*> chosen = getRandomSS(heroCount(id - 10));
         wait = static_cast<int>(kDotSpacing * static_cast<float>(chosen.size()));
+        holdForFlights(chosen.size());
         for (size_t i = 0; i < chosen.size(); ++i) {
             SushiSprite* piece = chosen[i];
             int colour = pieceColour1;
@@ -148,6 +151,7 @@ void PlayLayer::enerySkillRun(eng::Ref* object) {
 
     if (const std::optional<BossPlacement> placement = bossPlacement(id)) {
         const std::vector<SushiSprite*> chosen = getRandomSS(id == 18 ? 2 : 1);
+        holdForFlights(chosen.size());
         for (size_t i = 0; i < chosen.size(); ++i) {
             SushiSprite* piece = chosen[i];
             const twoInt cell{piece->getRow(), piece->getCol()};
@@ -172,7 +176,9 @@ void PlayLayer::enerySkillRun(eng::Ref* object) {
             }), true, 0);
         }
     } else if (id == 24 || id == 25) {
-        for (SushiSprite* piece : getRandomFuncSS2(1)) {
+        const std::vector<SushiSprite*> chosen = getRandomFuncSS2(1);
+        holdForFlights(chosen.size());
+        for (SushiSprite* piece : chosen) {
             piece->flyChange(0, kBossFrom, false, eng::Call::create([piece] { piece->setDisplayMode(displayNormal); }),
                              true, 0);
         }
@@ -183,6 +189,14 @@ void PlayLayer::enerySkillRun(eng::Ref* object) {
                                          eng::log("ereny Skill end!!!!!");
                                          scheduleUpdate();
                                      })}));
+}
+
+void PlayLayer::holdForFlights(size_t longestList) {
+    if (longestList == 0) return;
+    ++skillsInFlight;
+    const float lastLanding = kDotSpacing * static_cast<float>(longestList - 1) + kFlightSeconds;
+    runAction(eng::Sequence::create({eng::Delay::create(lastLanding),
+                                     eng::Call::create([this] { --skillsInFlight; })}));
 }
 
 // ---- pickers ----

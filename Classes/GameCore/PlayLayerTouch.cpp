@@ -193,6 +193,7 @@ void PlayLayer::update(float) {
             }
         }
     }
+    if (skillsInFlight > 0) boardBusy = true;
     touchAllowed = bonusTime ? false : !boardBusy;
     if (!boardBusy) {
         if (refillPending) {

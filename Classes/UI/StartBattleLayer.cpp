@@ -7,6 +7,7 @@
 #include "Data/CREATE_EFFECT_SPINE.h"
 #include "Data/LoadingSaveData.h"
 #include "Data/NotificationNames.h"
+#include "Data/TipsLayer.h"
 #include "Data/UserData.h"
 #include "GameCore/PlayLayer.h"
 #include "GameCore/boardPictureTable.h"
@@ -44,6 +45,8 @@
 namespace {
 
 constexpr const char* kClickSound = "Button01.MP3";
+// Above the popup, which the map adds at z-order 5 or 1.
+constexpr int kTipZ = 10;
 constexpr const char* kHeroNames[] = {"布拉莫", "小飞", "罗巴"};
 const eng::Vec2 kCentre(0.5f, 0.5f);
 constexpr eng::Color4B kBoughtColour{248, 236, 193, 255};
@@ -452,6 +455,11 @@ void StartBattleLayer::tapItem(size_t i) {
     const levelConfigureItemPtr config = user->curLevelConfig;
     if (!config || i >= config->PurchaseTable.size()) return;
     purchaseItem& offer = config->PurchaseTable[i];
+    if (!PlayLayer::appliesStartItem(offer.purchase)) {
+        // Offered, but no battle uses it: nothing is sold.
+        addToRunningScene(TipsLayer::create(TipsLayer::ComingSoon), kTipZ);
+        return;
+    }
     const std::optional<int> price = priceOf(offer);
     if (!price) return;
     eng::Node* row = levelPanel ? levelPanel->getChildByName("FileNode_4") : nullptr;

@@ -69,6 +69,8 @@ struct ItemCase {
     bool stillWaiting;
     // Checks the board once it waits again; gets the pieces as they stood before.
     std::function<void(BoardItemsTest&, PlayLayer&, const PieceGrid& before)> check;
+    // Where in its cell a tap lands, from the centre.
+    eng::Vec2 tapOffset{0, 0};
 };
 
 BattleTables withUps(std::vector<std::tuple<int, int, std::string>> cells, BattleTables tables = {}) {
@@ -100,6 +102,20 @@ std::vector<ItemCase> itemCases() {
              EXPECT_FALSE(replaced(layer, before, 4, 4));
              ASSERT_NE(layer.upObstacles[at(4, 4)], nullptr);
              EXPECT_EQ(layer.upObstacles[at(4, 4)]->getImgIndex(), 1);
+         }},
+        {"hammer on a nest, off the cell's centre, hits the nest", withUps({{4, 4, "22"}}, withPieces({{4, 4, "."}})),
+         "item_3", {{4, 4}}, 1, 1, false,
+         [](BoardItemsTest&, PlayLayer& layer, const PieceGrid&) {
+             ASSERT_NE(layer.upObstacles[at(4, 4)], nullptr);
+             EXPECT_EQ(layer.upObstacles[at(4, 4)]->getImgIndex(), 21) << "one egg fewer";
+         },
+         {20, -15}},
+        {"hammer on a piece over an exit marker removes the piece", withUps({{4, 4, "-4"}}), "item_3", {{4, 4}}, 1, 1,
+         false,
+         [](BoardItemsTest&, PlayLayer& layer, const PieceGrid& before) {
+             EXPECT_TRUE(replaced(layer, before, 4, 4));
+             ASSERT_NE(layer.upObstacles[at(4, 4)], nullptr);
+             EXPECT_EQ(layer.upObstacles[at(4, 4)]->getDisplayMode(), upObstacleDropExit);
          }},
         {"swap trades neighbours without a run, a cart's piece and a wall included",
          [] {
@@ -195,7 +211,7 @@ TEST_F(BoardItemsTest, EachItemOnTheBoard) {
         useItem(c.item);
         for (const twoInt cell : c.taps) {
             if (cell.row < 0) tap(kOffBoard);
-            else tapCell(cell.row, cell.col);
+            else tap(cellCentreOf(cell.row, cell.col) + c.tapOffset);
         }
         if (!c.stillWaiting) settle();
 

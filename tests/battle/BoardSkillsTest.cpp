@@ -147,6 +147,63 @@ TEST_F(BoardSkillsTest, HeroObstacleSkillHitsTheLastObstaclesInCellOrder) {
     EXPECT_TRUE(runUntil([this] { return waiting(); }));
 }
 
+TEST_F(BoardSkillsTest, TheBoardTakesNoMoveUntilTheLastFlightOfASkillHasLanded) {
+    // Snow of three layers over empty cells, ice of three layers under pieces.
+    auto snowAt = [](std::vector<int> cols) {
+        BattleTables tables;
+        for (const int col : cols) {
+            tables.ups = withCell(tables.ups, 0, col, "2");
+            tables.pieces = withCell(tables.pieces, 0, col, ".");
+        }
+        return tables;
+    };
+    BattleTables ice;
+    ice.ice = withCell(withCell(ice.ice, 0, 2, "2"), 0, 3, "2");
+    BattleTables snowAndSpecial = snowAt({0, 1, 2});
+    snowAndSpecial.pieces = withCell(snowAndSpecial.pieces, 4, 4, "13");
+    struct Case {
+        const char* name;
+        BattleTables tables;
+        std::vector<std::pair<bool, std::string>> casts;  // hero?, id, in the order the top panel posts
+        double lastLanding;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"two over-cell obstacles", snowAt({0, 1}), {{true, "8"}}, 0.8},
+             {"two ice", ice, {{true, "9"}}, 0.8},
+             {"three obstacles, the boss casting in the same round", snowAndSpecial, {{false, "24"}, {true, "10"}}, 1.2},
+         }) {
+        SCOPED_TRACE(c.name);
+        startWaiting(c.tables);
+        // Every obstacle of these boards is a target.
+        std::vector<std::pair<eng::RefPtr<eng::Node>, int>> targets;
+        for (size_t k = 0; k < layer->upObstacles.size(); ++k) {
+            if (UpObstacle* up = layer->upObstacles[k]; up && up->getDisplayMode() >= 0) {
+                targets.emplace_back(up, up->getLife());
+            }
+            if (DownObstacle* d = layer->downObstacles[k]; d && d->getLife() > 0) targets.emplace_back(d, d->getLife());
+        }
+        // Cast as the top panel casts: at the round's end, on a board that found nothing to do.
+        layer->boardBusy = false;
+        for (const auto& [isHero, id] : c.casts) {
+            if (isHero) hero(id);
+            else boss(id);
+        }
+        const int landing = eng::Director::framesFor(c.lastLanding);
+        for (int frame = 1; frame <= landing; ++frame) {
+            step();
+            if (layer->judgeCanTouchMove()) {
+                ADD_FAILURE() << "a move is taken in frame " << frame << " of " << landing;
+                break;
+            }
+        }
+        for (const auto& [node, life] : targets) {
+            const auto* up = dynamic_cast<const UpObstacle*>(node.get());
+            EXPECT_EQ(up ? up->getLife() : dynamic_cast<const DownObstacle*>(node.get())->getLife(), life - 1);
+        }
+        EXPECT_TRUE(runUntil([this] { return waiting(); }));
+    }
+}
+
 TEST_F(BoardSkillsTest, BossPlacementsCoverDistinctPlainPieces) {
     struct Case {
         const char* id;

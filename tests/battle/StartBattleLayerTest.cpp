@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.h"
+#include "Data/TipsLayer.h"
 #include "GameCore/PlayLayer.h"
 #include "UI/heroSprite.h"
 #include "engine/core/Label.h"
@@ -17,7 +18,8 @@ using battletest::FlowFixture;
 
 class StartBattleLayerTest : public FlowFixture {
 protected:
-    static std::vector<purchaseItem> offers() { return {{"item_13", "300", false}, {"item_14", "200", false}}; }
+    // Two offers of the start item a battle applies, at two prices.
+    static std::vector<purchaseItem> offers() { return {{"item_15", "300", false}, {"item_15", "200", false}}; }
 
     // Taps the tap area of offer i.
     void tapOffer(size_t i) {
@@ -155,7 +157,7 @@ TEST_F(StartBattleLayerTest, TheBoughtLabelIsMadeOnceThenShownOrHidden) {
 
 TEST_F(StartBattleLayerTest, AShortPurseOpensTheGoldTabAndAnUnusablePriceSellsNothing) {
     user()->goldNum = 250;
-    popup = openPopup(1, {{"item_13", "300", false}, {"item_14", "-50", false}, {"item_15", "abc", false}});
+    popup = openPopup(1, {{"item_15", "300", false}, {"item_15", "-50", false}, {"item_15", "abc", false}});
     auto* price = eng::ui::find<eng::ui::Text>(cellPanel(0), "Text_JB");
     EXPECT_EQ(price->getColor(), eng::Color3B::red());
     tapOffer(0);
@@ -170,13 +172,41 @@ TEST_F(StartBattleLayerTest, AShortPurseOpensTheGoldTabAndAnUnusablePriceSellsNo
     tapOffer(2);
     EXPECT_EQ(user()->goldNum, 250);
     EXPECT_EQ(popup->spentGold, 0);
-    EXPECT_TRUE(logged("offer item_14 has no usable price \"-50\""));
+    EXPECT_TRUE(logged("offer item_15 has no usable price \"-50\""));
     EXPECT_TRUE(logged("offer item_15 has no usable price \"abc\""));
 
     // Gold from elsewhere recolours the prices.
     user()->goldNum = 400;
     post(Notify::DiamondAndGold);
     EXPECT_EQ(price->getColor(), eng::Color3B::white());
+}
+
+TEST_F(StartBattleLayerTest, OffersNoBattleUsesAreShownButAnswerComingSoonAndChargeNothing) {
+    user()->goldNum = 20000;
+    // The offers as the login installs them.
+    popup = openPopup(1, {{"item_13", "9980", false}, {"item_14", "10000", false}, {"item_15", "12000", false}});
+    EXPECT_EQ(cellXs("FileNode_4"), (std::vector<float>{-150, 0, 150}));
+    for (size_t i : {0u, 1u}) {
+        SCOPED_TRACE(i);
+        tapOffer(i);
+        const std::vector<TipsLayer*> tips = onScene<TipsLayer>();
+        ASSERT_EQ(tips.size(), 1u);
+        EXPECT_EQ(tips[0]->messageIndex, TipsLayer::ComingSoon);
+        EXPECT_EQ(tips[0]->messageText->getString(), "敬请期待");
+        EXPECT_FALSE(user()->curLevelConfig->PurchaseTable.at(i).isBought);
+        EXPECT_FALSE(eng::ui::find<eng::ui::Widget>(cellPanel(i), "Image_XZ")->isVisible());
+        clickWidget("btn_SY");
+        step();
+        EXPECT_TRUE(onScene<TipsLayer>().empty());
+    }
+    EXPECT_EQ(user()->goldNum, 20000);
+    EXPECT_EQ(popup->spentGold, 0);
+    tapOffer(2);
+    EXPECT_EQ(user()->goldNum, 8000);
+    clickWidget("btn_KS");
+    step();
+    EXPECT_TRUE(runningBattle());
+    EXPECT_EQ(hostArgs("setLevel"), (std::vector<std::vector<std::string>>{{"item_15", "1"}}));
 }
 
 TEST_F(StartBattleLayerTest, FourStaminaOpensTheStaminaPopupOnly) {
@@ -205,7 +235,7 @@ TEST_F(StartBattleLayerTest, StartChargesOnceSavesReportsAndRenewsTheReminder) {
     EXPECT_TRUE(runningBattle());
 
     EXPECT_EQ(hostArgs("setbattleState"), (std::vector<std::vector<std::string>>{{"1", "0"}}));
-    EXPECT_EQ(hostArgs("setLevel"), (std::vector<std::vector<std::string>>{{"item_14", "1"}}));
+    EXPECT_EQ(hostArgs("setLevel"), (std::vector<std::vector<std::string>>{{"item_15", "1"}}));
     EXPECT_EQ(hostArgs("cancelNotify").size(), 1u);
     ASSERT_EQ(hostArgs("addNoticfy").size(), 1u);
     EXPECT_EQ(hostArgs("addNoticfy")[0][0], "<<布拉莫大冒险>> 您的体力已满!");
@@ -265,7 +295,7 @@ TEST_F(StartBattleLayerTest, GoalIconsAndOfferPlaces) {
     levelConfigureItem& level = *user()->levelConItemList.at(0);
     level.enemyId = "99";
     level.ConditionTable = {{"2", "5", 0, false}, {"12", "6", 0, false}, {"50", "1", 0, false}};
-    popup = openPopup(1, offers());
+    popup = openPopup(1, {{"item_13", "300", false}, {"item_14", "200", false}});
     std::vector<std::string> icons, targets;
     for (eng::Node* cell : popup->levelPanel->getChildByName("FileNode_2")->getChildren()) {
         icons.push_back(eng::ui::find<eng::ui::ImageView>(cell, "Image_TJ")->getPicture());

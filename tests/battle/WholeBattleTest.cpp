@@ -13,6 +13,11 @@
 #include "GameCore/UpObstacle.h"
 #include "GameCore/BoardGeometry.h"
 #include "GameCore/RunScan.h"
+#include "UI/BalanceLayer.h"
+#include "UI/balanceFailureLayer.h"
+#include "UI/battleUpNode.h"
+#include "engine/core/NotificationCenter.h"
+#include "engine/core/Random.h"
 #include "player/BattlePlayer.h"
 #include "support/NetworkTest.h"
 #include "support/NotificationRecorder.h"
@@ -133,5 +138,106 @@ TEST_F(WholeBattleTest, TwoRunsOfOneBattleOnFreshInstallationsRecordTheSameRound
     EXPECT_EQ(second.rounds, first.rounds);
     EXPECT_EQ(second.endScreen, first.endScreen);
 }
+
+// Every demo level, both strategies, pinned seeds: each move the player makes is one accepted
+// swap ("step"), one round end the top panel judges and one move less; the battle ends once.
+constexpr int kDemoLevels = 14;
+
+struct DemoBattle {
+    int level;
+    Strategy strategy;
+    uint32_t seed;
+};
+
+void PrintTo(const DemoBattle& c, std::ostream* os) {
+    *os << "level " << c.level << (c.strategy == Strategy::best ? ", best" : ", weakest") << " moves, seed " << c.seed;
+}
+
+class EveryDemoBattle : public WholeBattleTest, public testing::WithParamInterface<DemoBattle> {};
+
+// Accepted swaps, and round ends posted while the top panel stands to judge them.
+struct MoveCounts {
+    MoveCounts() {
+        eng::NotificationCenter& centre = eng::NotificationCenter::instance();
+        centre.addObserver(this, Notify::step, [this](eng::Ref*) { ++steps; });
+        centre.addObserver(this, Notify::cmd_oneroundover, [this](eng::Ref*) {
+            const battleUpNode* panel = battleUpNode::running();
+            if (panel && !panel->battleOver) ++judged;
+        });
+    }
+    ~MoveCounts() { eng::NotificationCenter::instance().removeAllObservers(this); }
+    MoveCounts(const MoveCounts&) = delete;
+    MoveCounts& operator=(const MoveCounts&) = delete;
+    size_t steps = 0;
+    size_t judged = 0;
+};
+
+TEST_P(EveryDemoBattle, EachMoveIsOneStepOneJudgedRoundAndOneMoveLessAndTheBattleEndsOnce) {
+    const DemoBattle& c = GetParam();
+    ASSERT_EQ(user()->levelConItemList.size(), static_cast<size_t>(kDemoLevels)) << "the table misses levels";
+    eng::Random::instance().seed(c.seed);
+    BattlePlayer player;
+    std::string error;
+    ASSERT_TRUE(player.start(c.level, error)) << error;
+    const battleUpNode* panel = battleUpNode::running();
+    ASSERT_NE(panel, nullptr);
+    const int moves = panel->stepNum;
+
+    const MoveCounts counts;
+    // The counts when the last move was made; no move yet while movesBefore is -1.
+    size_t stepsBefore = 0;
+    size_t judgedBefore = 0;
+    int movesBefore = -1;
+    int made = 0;
+    player.onWaiting = [&](PlayLayer&) {
+        const int left = battleUpNode::running()->stepNum;
+        if (movesBefore >= 0) {
+            EXPECT_EQ(counts.steps - stepsBefore, 1u) << "steps of move " << made;
+            EXPECT_EQ(counts.judged - judgedBefore, 1u) << "round ends of move " << made;
+            EXPECT_EQ(left, movesBefore - 1) << "moves left after move " << made;
+        }
+        stepsBefore = counts.steps;
+        judgedBefore = counts.judged;
+        movesBefore = left;
+        ++made;
+    };
+    const BattleResult result = player.play(c.strategy);
+    EXPECT_EQ(result.error, "");
+    ASSERT_NE(result.endScreen, "");
+    EXPECT_EQ(result.movesMade, made);
+    // Every move of the level was spent, by the player or by the bonus time that converts
+    // those left, each with its "step".
+    EXPECT_EQ(counts.steps, static_cast<size_t>(moves));
+    EXPECT_GE(counts.judged, static_cast<size_t>(made));
+
+    const int gold = user()->getGoldNum();
+    const size_t stepsAtEnd = counts.steps;
+    const size_t roundsAtEnd = counts.judged;
+    stepSeconds(10);
+    EXPECT_EQ(counts.steps, stepsAtEnd);
+    EXPECT_EQ(counts.judged, roundsAtEnd);
+    size_t ends = 0;
+    for (eng::Node* child : eng::Director::instance().getRunningScene()->getChildren()) {
+        ends += dynamic_cast<BalanceLayer*>(child) != nullptr || dynamic_cast<balanceFailureLayer*>(child) != nullptr;
+    }
+    EXPECT_EQ(ends, 1u) << "one end screen";
+    EXPECT_EQ(user()->getGoldNum(), gold) << "rewards granted again";
+}
+
+std::vector<DemoBattle> demoBattles() {
+    std::vector<DemoBattle> battles;
+    for (int level = 1; level <= kDemoLevels; ++level) {
+        for (const Strategy strategy : {Strategy::best, Strategy::weakest}) {
+            for (const uint32_t seed : {7u, 20261228u}) battles.push_back({level, strategy, seed});
+        }
+    }
+    return battles;
+}
+
+INSTANTIATE_TEST_SUITE_P(DemoLevels, EveryDemoBattle, testing::ValuesIn(demoBattles()), [](const auto& info) {
+    const DemoBattle& c = info.param;
+    return "Level" + std::to_string(c.level) + (c.strategy == Strategy::best ? "Best" : "Weakest") + "Seed" +
+           std::to_string(c.seed);
+});
 
 }  // namespace

@@ -47,6 +47,31 @@ TEST_F(RefillTest, ANestLaysOneEggPerRefillFromItsOwnCentreAndTakesNoPea) {
     EXPECT_EQ(pieceAt(5, 4)->getPosition(), cellCentreOf(5, 4));
 }
 
+TEST_F(RefillTest, AnEggOnTheBoardFallsStraightWithTheOtherPieces) {
+    BattleTables tables;
+    tables.pieces = withCell(tables.pieces, 5, 4, "9");
+    startWaiting(tables);
+    settle();
+    SushiSprite* egg = pieceAt(5, 4);
+    SushiSprite* above = pieceAt(6, 4);
+    ASSERT_EQ(egg->getDisplayMode(), displayEgg);
+    pieceAt(4, 4)->setIsNeedRemove(true);
+    layer->removeSushi();
+    bool eggMoved = false;
+    bool aboveMoved = false;
+    ASSERT_TRUE(runUntil([&] {
+        eggMoved = eggMoved || egg->getNumberOfRunningActions() > 0;
+        aboveMoved = aboveMoved || above->getNumberOfRunningActions() > 0;
+        return waiting();
+    }));
+    EXPECT_EQ(pieceAt(4, 4), egg);
+    EXPECT_TRUE(aboveMoved);
+    EXPECT_TRUE(eggMoved) << "the egg steps down as the piece above it does";
+    EXPECT_EQ(egg->getCellVec().x, 4);
+    EXPECT_EQ(egg->getCellVec().y, 4) << "the cursor ends on the egg's cell";
+    EXPECT_EQ(egg->getPosition(), cellCentreOf(4, 4));
+}
+
 TEST_F(RefillTest, ANewPieceForRowZeroJumpsToRowFiveThenStepsDown) {
     BattleTables tables;
     for (int row = 0; row < kBoardRows; ++row) tables.pieces = withCell(tables.pieces, row, 2, ".");

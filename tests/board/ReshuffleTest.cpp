@@ -95,6 +95,28 @@ TEST_F(ReshuffleTest, ANoMoveBoardIsReshuffledKeepingFixedPiecesAndTheRoundGoesO
     EXPECT_EQ(pieceAt(5, 5)->getImgIndex(), carted);
 }
 
+TEST_F(ReshuffleTest, ABoardThatLosesItsLastMoveWhileWaitingIsReshuffled) {
+    BattleTables tables;
+    // The fixture's one move taken away; the only move left swaps two row lines.
+    tables.pieces = withCell(withCell(tables.pieces, 7, 6, "0"), 8, 8, "4");
+    tables.pieces = withCell(withCell(tables.pieces, 0, 0, "13"), 0, 1, "23");
+    startWaiting(tables);
+    stepSeconds(0.5);
+    AI* finder = AI::getInstance();
+    finder->createTwoConnectArray(layer->grids);
+    ASSERT_EQ(finder->getWays().size(), 2u) << "the pair, either way round";
+    // A boss turns one of them back outside any round; its flight lands before the board
+    // gets its callback back.
+    eng::NotificationCenter::instance().post(Notify::enemySkillId, eng::TextObject::create("24"));
+    stepSeconds(0.45);
+    finder->createTwoConnectArray(layer->grids);
+    ASSERT_TRUE(finder->getWays().empty()) << "the skill took the last move";
+    ASSERT_TRUE(runUntil([&] {
+        finder->createTwoConnectArray(layer->grids);
+        return waiting() && !finder->getWays().empty();
+    }, 600)) << "no reshuffle within 10 s";
+}
+
 TEST_F(ReshuffleTest, TheItemReshuffleWaitsForTheBoard) {
     struct Case {
         const char* name;

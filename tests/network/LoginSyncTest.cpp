@@ -20,7 +20,7 @@ using nettest::RequestLog;
 using nettest::savedForm;
 using Reply = eng::InProcessTransport::Reply;
 
-constexpr int kDemoVersion = 1717200000;
+constexpr int kDemoVersion = 1717200001;
 
 class LoginSyncTest : public NetworkTest {
 protected:
@@ -148,7 +148,7 @@ TEST_F(LoginSyncTest, FirstLoginInstallsEverySectionAndTheNextStartReadsItBack) 
 TEST_F(LoginSyncTest, TopLevelOfTheReply) {
     // Without "update_configs": account, version and check-in flag, but not the flag.
     user()->showSign = false;
-    install(loginReply(""));
+    install(loginReply("", kDemoVersion));
     EXPECT_EQ(user()->account, "guest123456789");
     EXPECT_TRUE(user()->showSign);
     EXPECT_EQ(store().getInt("last_update_time"), kDemoVersion);

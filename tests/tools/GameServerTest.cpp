@@ -545,40 +545,68 @@ TEST_F(GameServerTest, DemoLevelsCoverEveryBoardKind) {
     }
 }
 
+// What a battle can count toward a goal: the elements of the board that count the goal's code
+// when they go, and whether the battle makes more of them without end (new pieces of the spawn
+// colours, runs of five, venom spreading, the boss's skill).
+struct Supply {
+    int count = 0;
+    bool endless = false;
+};
+
+// A removed over-cell obstacle counts 20 plus its code at removal: snow of every thickness
+// steps down to 0 (20), a snow block to a cover (23); a nest counts 25.
+int removalGoalOfUpCode(int code) {
+    if (code >= 0 && code <= 2) return 20;
+    if (code == 3 || code == 4) return 23;
+    if (code >= 21) return 25;
+    return code >= 6 && code <= 10 ? 20 + code : -1;
+}
+
+Supply supplyOf(int goal, const Value& level, const Value& board, const Value& bosses) {
+    Supply supply;
+    const std::set<int> spawn = intsOf(level["TypeTable"]);
+    const bool boss = level.HasMember("enemyId");
+    int bossSkill = 0;
+    if (boss) {
+        const std::string position = std::to_string(std::atoi(level["enemyId"].GetString()) + 1);
+        bossSkill = std::atoi(bosses[position.c_str()]["skill"].GetString());
+    }
+    auto bossCasts = [&](std::initializer_list<int> ids) {
+        return std::find(ids.begin(), ids.end(), bossSkill) != ids.end();
+    };
+    for (int k = 0; k < 81; ++k) {
+        const int piece = board["TableTable"][k].GetInt();
+        const int up = board["UpTable"][k].GetInt();
+        const int ice = board["DownTable"][k].GetInt();
+        const int colour = piece >= 12 ? piece / 10 - 1 : piece;  // a special shows its colour
+        if (goal <= 9 && colour == goal) ++supply.count;
+        if (goal == 9 && up >= 21) supply.count += up - 20;  // a nest's eggs
+        if (goal == 28 && up == 9) ++supply.count;           // a big fur ball leaves small ones
+        if (goal >= 20 && goal < 40 && removalGoalOfUpCode(up) == goal) ++supply.count;
+        if (goal == 40 && ice >= 0) ++supply.count;
+    }
+    supply.endless = (goal <= 9 && spawn.count(goal) == 1) ||
+                     (goal == 6 && !spawn.empty()) ||                         // runs of five
+                     goal == 8 ||                                             // the pea rule
+                     (goal == 27 && (supply.count > 0 || bossCasts({19, 20}))) ||  // venom spreads
+                     (goal == 28 && bossCasts({21, 22})) || (goal == 29 && bossCasts({23})) ||
+                     (goal == 30 && bossCasts({16, 17, 18})) || (goal == 50 && boss);
+    return supply;
+}
+
 TEST_F(GameServerTest, EveryGoalCanBeReachedOnItsBoard) {
     rapidjson::Document configs = this->configs();
     const Value& levels = configs["conquer_term_config"];
     for (const auto& level : levels.GetObject()) {
         SCOPED_TRACE(std::string("level ") + level.name.GetString());
         const Value& board = configs["conquer_config"][level.name];
-        std::set<int> pieces = intsOf(board["TableTable"]);
-        std::set<int> over = intsOf(board["UpTable"]);
-        std::set<int> ice = intsOf(board["DownTable"]);
-        std::set<int> spawn = intsOf(level.value["TypeTable"]);
-        auto on = [](const std::set<int>& s, std::initializer_list<int> codes) {
-            return std::any_of(codes.begin(), codes.end(), [&](int v) { return s.count(v) == 1; });
-        };
-        bool nest = std::any_of(over.begin(), over.end(), [](int v) { return v >= 21; });
-
         for (const Value& goal : level.value["PassTalbe "].GetArray()) {
-            int g = goal[0].GetInt();
-            bool reachable = g <= 5    ? spawn.count(g) == 1
-                             : g == 6  ? on(pieces, {6})
-                             : g == 7  ? on(pieces, {7})
-                             : g == 8  ? true  // a pea goal spawns peas
-                             : g == 9  ? on(pieces, {9}) || nest
-                             : g == 20 ? on(over, {0, 1, 2})
-                             : g == 23 ? on(over, {3, 4})
-                             : g == 25 ? nest
-                             : g == 26 ? on(over, {6})
-                             : g == 27 ? on(over, {7})
-                             : g == 28 ? on(over, {8, 9})
-                             : g == 29 ? on(over, {9})
-                             : g == 30 ? on(over, {10})
-                             : g == 40 ? std::any_of(ice.begin(), ice.end(), [](int v) { return v >= 0; })
-                             : g == 50 ? level.value.HasMember("enemyId")
-                                       : false;
-            EXPECT_TRUE(reachable) << "goal " << g << " has nothing to count on this board";
+            const int code = goal[0].GetInt();
+            const int target = goal[1].GetInt();
+            const Supply supply = supplyOf(code, level.value, board, configs["enemy_config"]);
+            EXPECT_TRUE(supply.endless || supply.count > 0) << "goal " << code << " is no code this level can produce";
+            EXPECT_TRUE(supply.endless || supply.count >= target)
+                << "goal " << code << " asks " << target << " and the board holds " << supply.count;
         }
 
         // Covers and fur balls sit over a piece; every other over-cell code stands alone.
