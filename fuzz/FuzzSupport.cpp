@@ -6,13 +6,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "Data/AppDelegate.h"
 #include "Data/LoadingSaveData.h"
+#include "Data/SQLManager.h"
+#include "Data/UserData.h"
+#include "Network/RequestData.h"
 #include "engine/core/Director.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/io/KeyValueStore.h"
+#include "server/DemoData.h"
 
 namespace fuzz {
 namespace {
@@ -45,6 +54,19 @@ Scratch& scratch() {
     return folders;
 }
 
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Parent folders made.
+void writeFile(const fs::path& file, std::string_view bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) fail("cannot write " + file.string());
+}
+
 void emptied(const fs::path& dir) {
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -70,7 +92,8 @@ void freshState(Fresh options) {
     installLogSink();
 
     eng::EngineSettings settings;
-    settings.assetRoot = folders.assets.string();
+    settings.assetRoot = options.gameAssets ? std::string(BULAMO_ASSET_DIR) : folders.assets.string();
+    if (options.gameAssets) settings.searchPaths = AppDelegate::searchPaths();
     settings.writablePath = folders.writable.string();
     settings.fixedTime = kFixedTime;
     settings.assertionsThrow = false;  // the log sink aborts first
@@ -79,16 +102,47 @@ void freshState(Fresh options) {
     eng::Director::instance().runScene(eng::Scene::create());
 }
 
+const std::string& demoLoginReply() {
+    static const std::string text = [] {
+        DemoData demo;
+        std::string error;
+        if (!demo.load(std::string(BULAMO_ASSET_DIR) + "/demo", error)) fail("demo data: " + error);
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        demo.configs().Accept(writer);
+        return R"({"error_code":0,"data":{"last_update_time":1717200000,"user_info":{"account":"guest123456789",)"
+               R"("uid":"123456789","password":"0badf00d","roleName":"玩家6789","updateTime":1717200000},)"
+               R"("show_sign":true,"update_configs":)" +
+               std::string(buffer.GetString(), buffer.GetSize()) + R"(},"update_userInfo":{"flags":{"new_mail_num":2}}})";
+    }();
+    return text;
+}
+
+const SavedFiles& installedFiles() {
+    static const SavedFiles files = [] {
+        freshState({.persistence = true});
+        RequestData::getInstance()->PareJson(demoLoginReply(), IF_UpdateInfo);
+        saveEverything();
+        eng::KeyValueStore::instance().flush();
+        return SavedFiles{readFile(scratch().writable / eng::KeyValueStore::kFileName),
+                          readFile(scratch().writable / SQLManager::kFileName)};
+    }();
+    return files;
+}
+
+void writeSaved(const std::string& name, std::string_view bytes) { writeFile(scratch().writable / name, bytes); }
+
+void startFromSaved() {
+    eng::KeyValueStore::reset();
+    SQLManager::getInstance()->closeDataBase();
+    UserData::resetForTests();
+    LoadingSaveData::getInstance()->loadSavedState();
+}
+
 std::string assetDir() { return scratch().assets.string(); }
 std::string writableDir() { return scratch().writable.string(); }
 
-void writeAsset(const std::string& name, std::string_view bytes) {
-    const fs::path file = scratch().assets / name;
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) fail("cannot write " + file.string());
-}
+void writeAsset(const std::string& name, std::string_view bytes) { writeFile(scratch().assets / name, bytes); }
 
 void saveEverything() {
     LoadingSaveData* saver = LoadingSaveData::getInstance();

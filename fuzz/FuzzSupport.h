@@ -13,11 +13,30 @@ namespace fuzz {
 struct Fresh {
     // The save hooks of the player state go to the real savers (key-value store, SQLite).
     bool persistence = false;
+    // Assets come from the repository's asset tree through the game's search paths, so the
+    // screens build as they do in the game; the scratch asset folder is then not used.
+    bool gameAssets = false;
 };
 
 // Every input starts here: engine and game state reset, both folders emptied, a running
 // scene, the wall clock fixed.
 void freshState(Fresh options = {});
+
+// The login reply the local game server sends a new player: the demo configuration.
+const std::string& demoLoginReply();
+
+// What an installation leaves in the writable folder once the demo configuration is
+// installed and saved: the settings file and the database. Made on first use, then kept.
+struct SavedFiles {
+    std::string settings;
+    std::string database;
+};
+const SavedFiles& installedFiles();
+// Writes a file into the writable folder, for the next read of the saved state.
+void writeSaved(const std::string& name, std::string_view bytes);
+// The saved state read as a start reads it: the settings file and the database again, a new
+// player loaded from them.
+void startFromSaved();
 
 std::string assetDir();
 std::string writableDir();

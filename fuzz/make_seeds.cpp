@@ -9,6 +9,7 @@
 #include <rapidjson/writer.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include "engine/io/HttpResponse.h"
 #include "engine/io/KeyValueStore.h"
 #include "server/DemoData.h"
+#include "server/GameServer.h"
 
 namespace {
 
@@ -64,11 +66,96 @@ std::string toText(const rapidjson::Value& value) {
 // The reply harness takes the interface code as its first byte.
 std::string reply(enum_Interface code, const std::string& body) { return std::string(1, char(code)) + body; }
 
-std::string loginReply(const std::string& configs) {
-    return R"({"error_code":0,"data":{"last_update_time":1717200000,"user_info":{"account":"guest123456789",)"
-           R"("uid":"123456789","password":"0badf00d","roleName":"玩家6789","updateTime":1717200000},)"
-           R"("show_sign":true,"update_configs":)" +
-           configs + R"(},"update_userInfo":{"flags":{"new_mail_num":2}}})";
+std::string withData(const std::string& data) { return R"({"error_code":0,"data":)" + data + "}"; }
+
+// Replies at the edges of what the screens hold: amounts past the int range and below 0,
+// ids the save cannot hold, counts past the month and the head pictures, lists longer than
+// the screens show.
+void edgeReplies() {
+    seed("reply", "sign-in-edges",
+         reply(IF_getCheckInInfo, withData(R"({"award":{"gold":2147483647,"diamond":-5,"item":[["item_5",2147483647],)"
+                                           R"(["item_99",1],["item_0",1],["xitem",1],["item_18",-3]]}})")));
+    seed("reply", "check-in-calendar",
+         reply(IF_getCheckInConfig, withData(R"({"month":12,"signed_days_len":2147483647,"remain_days":-1,)"
+                                             R"("sign_awards":{"1":{"award":{"gold":50}},"2":{"award":{"diamond":5,)"
+                                             R"("item":[["item_3",1],["item_17",2]]},"picture_type":2}}})")));
+    const std::string mail =
+        R"({"sender":"s","title":"t","content":"c","create_time":"1","type":"1","award":{"gold":2147483647,"item":[["item_25",1]]}})";
+    seed("reply", "mail-list", reply(IF_getEmailInfo, withData(R"({"new_mails":[)" + mail + R"(],"old_mails":[)" + mail + "]}")));
+    seed("reply", "mail-taken",
+         reply(IF_ReadEmail, withData(R"({"new_mails":[],"old_mails":[)" + mail + R"(],"award":{"gold":2147483647,"diamond":1}})")));
+    std::string tops;
+    for (int i = 0; i < 120; ++i) {
+        tops += (i ? "," : "") + (R"({"uid":"u)" + std::to_string(i) + R"(","score":)" + std::to_string(2147483647 - i) +
+                                  R"(,"headIndex":)" + std::to_string(i % 2 ? 2147483647 : i % 3) + "}");
+    }
+    seed("reply", "ranking", reply(IF_rankListInfo, withData(R"({"tops":[)" + tops + "]}")));
+    std::string boxes;
+    for (int p = 1; p <= 30; ++p) boxes += (p > 1 ? "," : "") + ("\"" + std::to_string(p) + "\":" + std::to_string(p % 2));
+    seed("reply", "chest-list-long", reply(IF_ChestItemList, withData(R"({"refresh_time_remain":-1,"boxes":{)" + boxes + "}}")));
+    const auto hero = [](const char* power, const char* cost) {
+        return std::string(R"({"skill":"1","fight_power ":)") + power +
+               R"(,"addition_score_pct":1e300,"addition_gold_pct":-1,"skill_desc":"d","lvup_need_gold":)" + cost +
+               R"(,"lead_conquer":0,"skill_param":[2147483647,-2147483648]})";
+    };
+    seed("reply", "heroes",
+         reply(IF_skillConfigureLayer, R"({"error_code":0,"0":{"1":)" + hero("2147483647", "-2147483648") + R"(,"2":)" +
+                                           hero("2100000000", "2147483647") + R"(},"1":{"1":)" + hero("1", "-1") + "}}"));
+    seed("reply", "store-edges",
+         reply(IF_storeConfig,
+               withData(R"({"item":{"1":{"cost_diamond":10,"award":{"item":[["vip_card",1]]}},"2":{"cost_diamond":2147483647,)"
+                        R"("award":{"item":[["item_3",2147483647]]}},"3":{"cost_diamond":-5,"award":{"item":[["item_4",1]]}}},)"
+                        R"("gold":{"1":{"cost_CNY":6,"award":{"gold":2147483647}},"2":{"cost_CNY":1,"award":{"gold":-2147483648}}},)"
+                        R"("diamond":{"1":{"cost_CNY":6,"award":{"diamond":2147483647}}}})")));
+}
+
+// Requests of every kind the local server answers, the player's uid marked.
+void serverRequests() {
+    GameServer::Options options;
+    options.salt = "Te5tSa1tAbCd";
+    options.admin = true;
+    const std::vector<std::string> paths = GameServer(options).endpointPaths();
+    const auto request = [&](const std::string& path, const std::string& json) {
+        const auto at = std::find(paths.begin(), paths.end(), path);
+        if (at == paths.end()) fuzz::fail("the server has no endpoint " + path);
+        return std::string(1, static_cast<char>(at - paths.begin())) + json;
+    };
+    const struct {
+        const char* name;
+        const char* path;
+        const char* json;
+    } single[] = {
+        {"login", "api/login/login", R"({"uid":"","timestamp":"1798329600","last_update_time":0,"platform":"IOS"})"},
+        {"open-box", "api/box/open_box", R"({"uid":"player","box_id":"1"})"},
+        {"keys", "api/charactor/refresh", R"({"uid":"player","boxkeys":{"goldkey_num":2147483647,"silverkey_num":-1}})"},
+        {"mail-receive", "api/mail/receive", R"({"uid":"player","mail_index":0})"},
+        {"ranking", "api/dungeon/score_rank_info", R"({"uid":"player","dungeon_id":2147483647})"},
+        {"scores", "api/dungeon/update", R"({"uid":"player","info":"{\"1\":{\"score\":900,\"star\":3}}"})"},
+        {"rename", "api/charactor/rename", R"({"uid":"player","new_name":"新名字"})"},
+        {"friend", "api/friend/send_request", R"({"uid":"player","friend_uid":"123"})"},
+        {"board", "admin/update_conquer_config", R"({"uid":"player","conquer_id":"1","info":{}})"},
+        {"level-terms", "admin/get_conquer_term_config", R"({"uid":"player","conquer_id":"-1"})"},
+    };
+    for (const auto& [name, path, json] : single) seed("server_request", name, request(path, json));
+    // A day of the meta game on one server.
+    std::string day;
+    for (const char* path : {"api/sign/info", "api/sign/signin", "api/sign/signin", "api/box/info", "api/box/refresh_boxes",
+                             "api/mail/info", "api/mail/receive_all", "api/mail/clean", "api/friend/show_friends",
+                             "admin/get_conquer_config", "admin/get_userlv_config"}) {
+        day += request(path, R"({"uid":"player"})") + std::string(1, '\0');
+    }
+    seed("server_request", "day", day);
+}
+
+// Typing as the keyboard delivers it: the maximum of 10 code points, then steps.
+void typing() {
+    const auto step = [](int kind, const std::string& bytes) {
+        return std::string(1, static_cast<char>(kind)) + std::string(1, static_cast<char>(bytes.size())) + bytes;
+    };
+    seed("text_field", "typing",
+         std::string(1, '\x0a') + step(0, "布拉莫") + step(0, "abcdefghij") + step(2, "") + step(3, "\xff\xc0\xaf ok") +
+             step(0, "x\ny") + step(5, "") + step(4 + 8 * 6, "") + step(0, "\xf0\x9f\x98\x80\xed\xa0\x80"));
+    seed("text_field", "password", std::string(1, '\x25') + step(0, "secret1") + step(2, "") + step(3, "") + step(0, "p"));
 }
 
 // Every text of the settings file and the database that is a saved document.
@@ -160,8 +247,11 @@ int main(int argc, char** argv) {
     std::string error;
     if (!demo.load((repository / "assets/demo").string(), error)) fuzz::fail("demo data: " + error);
     const rapidjson::Value& configs = demo.configs();
-    const std::string login = loginReply(toText(configs));
+    const std::string& login = fuzz::demoLoginReply();
     seed("reply", "login", reply(IF_UpdateInfo, login));
+    edgeReplies();
+    serverRequests();
+    typing();
     seed("reply", "error", reply(IF_UpdateInfo, R"({"error_code":2,"error_msg":"bad signature"})"));
     // The chest screen opens on the list and grants what a chest holds.
     seed("reply", "chest-list",
@@ -187,6 +277,10 @@ int main(int argc, char** argv) {
     eng::KeyValueStore::instance().flush();
     savedDocuments();
     journal();
+    // The database the game wrote, whole and cut short.
+    const std::string database = readFile(fs::path(fuzz::writableDir()) / SQLManager::kFileName);
+    seed("start_database", "installed", database);
+    seed("start_database", "cut-short", std::string_view(database).substr(0, database.size() / 3));
 
     const std::string request = R"({"uid":"123456789","timestamp":"1798329600","last_update_time":0,"platform":"IOS"})";
     network->createRequesData(request, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <string_view>
 
 #include "engine/core/Log.h"
@@ -182,7 +183,33 @@ void UserData::setmaxLoveNum(int n) {
 
 void UserData::addMaxLoveNum(int n) { setmaxLoveNum(maxLoveNum + n); }
 
+int UserData::boundedSum(int current, int64_t change, const std::string& what) {
+    const int64_t sum = int64_t{current} + change;
+    if (sum > INT_MAX) {
+        eng::log("%s: %d %+lld is past the int range; held at %d", what.c_str(), current,
+                 static_cast<long long>(change), INT_MAX);
+        return INT_MAX;
+    }
+    if (sum < 0) {
+        eng::log("%s: %d %+lld would go below 0; held at 0", what.c_str(), current, static_cast<long long>(change));
+        return 0;
+    }
+    return static_cast<int>(sum);
+}
+
 // ---- inventory ----
+
+bool UserData::isInventoryItem(const std::string& id) {
+    const int n = itemNumber(id);
+    // The number read back must be the whole tail: "item_05" and "item_+5" are no items.
+    return id.starts_with("item_") && n >= 1 && n <= kInventoryItems && id == "item_" + std::to_string(n);
+}
+
+bool UserData::isGrantable(const std::string& id, int count, const char* where) {
+    if ((id == "gold" || id == "diamond" || isInventoryItem(id)) && count >= 1) return true;
+    eng::log("%s: \"%s\" %d: not granted", where, id.c_str(), count);
+    return false;
+}
 
 ItemDetail* UserData::getItemDetailByName(const std::string& id) {
     const auto it = std::find_if(itemDetailList.begin(), itemDetailList.end(),
@@ -200,11 +227,11 @@ void UserData::updateItemDetailList(const std::string& name, int count, bool sav
     bool currencyChanged = false;
     if (name.find("item") != std::string::npos) {
         if (ItemDetail* entry = getItemDetailByName(name)) {
-            entry->m_Num += count;
+            entry->m_Num = boundedSum(entry->m_Num, count, name);
         } else {
             ItemDetail added;
             added.itemId = name;
-            added.m_Num = count;
+            added.m_Num = boundedSum(0, count, name);
             if (const ItemDetailConfigure* row = getItemDetailFromConfig(name)) {
                 added.name = row->itemName;
                 added.desc = row->itemDesc;

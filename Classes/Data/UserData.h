@@ -75,14 +75,18 @@ public:
     void catchUpStamina();
 
     // ---- currencies and stamina ----
+    // Adding and taking are held to 0..INT_MAX (logged when held): the amounts come from the
+    // server, and a purse never goes below 0.
     int getGoldNum() const { return goldNum; }
     void setGoldNum(int n) { goldNum = n; }
-    void addGoldNum(int n) { goldNum += n; }
-    void reduceGoldNum(int n) { goldNum -= n; }
+    void addGoldNum(int n) { goldNum = boundedSum(goldNum, n, "gold"); }
+    void reduceGoldNum(int n) { goldNum = boundedSum(goldNum, -int64_t{n}, "gold"); }
     int getDiamondNum() const { return diamondNum; }
     void setDiamondNum(int n) { diamondNum = n; }
-    void addDiamondNum(int n) { diamondNum += n; }
-    void reduceDiamondNum(int n) { diamondNum -= n; }
+    void addDiamondNum(int n) { diamondNum = boundedSum(diamondNum, n, "diamond"); }
+    void reduceDiamondNum(int n) { diamondNum = boundedSum(diamondNum, -int64_t{n}, "diamond"); }
+    // current + change held to 0..INT_MAX; a sum that leaves the range is logged, naming `what`.
+    static int boundedSum(int current, int64_t change, const std::string& what);
 
     int getLoveNum() const { return loveNum; }
     void setLoveNum(int n);
@@ -100,12 +104,19 @@ public:
     void setTotalStarNum(int n) { totalStarNum = n; }
 
     // ---- inventory ----
+    static constexpr int kInventoryItems = 18;
+    // "item_1".."item_18": the items the inventory keeps and the save holds.
+    static bool isInventoryItem(const std::string& id);
+    // What an award from the server may grant: "gold", "diamond" or an inventory item, 1 or
+    // more of it. Anything else is logged, naming `where`, and not granted.
+    static bool isGrantable(const std::string& id, int count, const char* where);
+
     // The live entry (or catalogue row) with this id, or null.
     ItemDetail* getItemDetailByName(const std::string& id);
     ItemDetailConfigure* getItemDetailFromConfig(const std::string& id);
-    // Adds `count` (may be negative) of an item, diamonds or gold; drops entries at 0,
-    // keeps the inventory sorted and, with `save`, stores it (and the common info when
-    // a currency changed).
+    // Adds `count` (may be negative) of an item, diamonds or gold, each held to 0..INT_MAX;
+    // drops entries at 0, keeps the inventory sorted and, with `save`, stores it (and the
+    // common info when a currency changed).
     void updateItemDetailList(const std::string& name, int count, bool save);
     // Inventory order: by the number after "item_"; an id without one counts as 0.
     static bool sortItemDetail(const ItemDetail& a, const ItemDetail& b);

@@ -20,6 +20,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,8 @@ public:
     static constexpr int kCheckInTag = 120;
     static constexpr int kStoreTag = 1002;
     static constexpr const char* kDefaultRankName = "欢乐的布拉莫";
+    // Ranking rows kept of a reply; the screens show at most this many.
+    static constexpr size_t kRankRows = 100;
 
     void send_ChestItemList();
     void send_RefreshChestItemList();
@@ -150,8 +153,9 @@ public:
     // Opens the store unless one is on the running scene; sends nothing.
     void send_getStoreConfig();
 
-    // Chests of codes 7 and 14: the refresh time and the slots; a list opens the chest
-    // screen unless the running scene holds one. A "boxes" that holds no slot counts as absent.
+    // Chests of codes 7 and 14: the refresh time and the slots (at most nine); a list opens
+    // the chest screen unless the running scene holds one. A "boxes" that holds no slot counts
+    // as absent.
     void pare_ChestItemListBack(const Json& data);
     // What an opened chest holds, which the chest screen grants; a "data" that is not an
     // object posts "requestFailed" with code 8.
@@ -165,6 +169,8 @@ public:
     void pare_EmailInfo(const Json& data);
     // The new list, and any attachment taken, granted and saved.
     void pare_ReadEmail(const Json& data);
+    // The level's ranking, its first kRankRows rows; the rows held before are dropped first,
+    // and only a reply with "tops" tells the screens.
     void pare_rankListInfoBack(const Json& data);
     void pare_EditRoleName(const Json& data);
     void pare_FriendInfo(const Json& updateUserInfo);

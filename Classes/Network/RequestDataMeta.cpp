@@ -1,7 +1,9 @@
 // The meta-game requests: chests and keys, the check-in calendar, the mailbox, the level
 // ranking, the nickname, the progress upload and the friends list.
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,8 @@ constexpr int kStoreZ = 5;
 constexpr int kTipZ = 10;
 constexpr int kRenamedTip = 5;
 constexpr int kLastDayOfMonth = 31;
+// The chest screen's three by three.
+constexpr int kChestSlots = 9;
 
 eng::Scene* runningScene() { return eng::Director::instance().getRunningScene(); }
 
@@ -71,17 +75,43 @@ bool isData(const Json& data, const char* where) {
     return false;
 }
 
-// A chest-list "boxes" with at least one slot, or null (logged).
-const Json* chestSlots(const ReplyReader& in, const Json& data) {
+// The slots of a chest-list "boxes", read in one pass over its members: positions 1 to the
+// member count, at most the nine the chest screen has. Nothing (logged) for a "boxes" that is
+// absent or holds no slot.
+std::optional<std::vector<chestItem>> chestSlots(const ReplyReader& in, const Json& data) {
     const Json* boxes = in.object(data, "boxes");
-    if (!boxes) return nullptr;
-    const int count = static_cast<int>(boxes->MemberCount());
-    for (int p = 1; p <= count; ++p) {
-        const Json* slot = ReplyReader::find(*boxes, std::to_string(p).c_str());
-        if (slot && slot->IsInt()) return boxes;
+    if (!boxes) return std::nullopt;
+    const int count = std::min(static_cast<int>(boxes->MemberCount()), kChestSlots);
+    std::vector<std::optional<int>> opened(static_cast<size_t>(count));
+    int others = 0;
+    for (const auto& member : boxes->GetObject()) {
+        const std::string name(member.name.GetString(), member.name.GetStringLength());
+        const int p = atoiText(name);
+        if (p < 1 || p > count || name != std::to_string(p)) {
+            ++others;
+        } else if (member.value.IsInt()) {
+            opened[static_cast<size_t>(p - 1)] = member.value.GetInt();
+        } else {
+            in.complain("\"boxes\" \"" + name + "\" is not an int; read as absent");
+        }
     }
-    in.complain("\"boxes\" holds no slot; read as absent");
-    return nullptr;
+    if (std::none_of(opened.begin(), opened.end(), [](const std::optional<int>& slot) { return slot.has_value(); })) {
+        in.complain("\"boxes\" holds no slot; read as absent");
+        return std::nullopt;
+    }
+    if (others > 0) in.complain(std::to_string(others) + " members that are not slots 1-9 ignored");
+    std::vector<chestItem> slots;
+    for (int p = 1; p <= count; ++p) {
+        chestItem slot;
+        slot.pos = p;
+        if (opened[static_cast<size_t>(p - 1)]) {
+            slot.opened = *opened[static_cast<size_t>(p - 1)];
+        } else {
+            in.complain("\"boxes\" \"" + std::to_string(p) + "\" is missing; read as closed");
+        }
+        slots.push_back(slot);
+    }
+    return slots;
 }
 
 EmailValue readMail(const ReplyReader& in, const Json& mail) {
@@ -166,22 +196,14 @@ void RequestData::pare_ChestItemListBack(const Json& data) {
     const ReplyReader in("chest list");
     UserData* user = UserData::getInstance();
     in.readInt(data, "refresh_time_remain", user->chestRefreshTime);
-    const Json* boxes = chestSlots(in, data);
-    if (!boxes) return;
+    std::optional<std::vector<chestItem>> slots = chestSlots(in, data);
+    if (!slots) return;
     // The screen on the scene decides, not the list: a list left filled by a screen that
     // could not be made would keep every later one closed.
     if (!sceneHolds(kAnyTag, kChestScreen)) {
         if (eng::Node* screen = openScreen(kChestScreen, kChestZ)) screen->setName(kChestScreen);
     }
-    user->chestItemList.clear();
-    const int count = static_cast<int>(boxes->MemberCount());
-    const ReplyReader slots("chest list \"boxes\"");
-    for (int p = 1; p <= count; ++p) {
-        chestItem slot;
-        slot.pos = p;
-        slots.readInt(*boxes, std::to_string(p).c_str(), slot.opened, kRequired);
-        user->chestItemList.push_back(slot);
-    }
+    user->chestItemList = std::move(*slots);
     post(Notify::ChestItemList);
 }
 
@@ -220,6 +242,11 @@ void RequestData::pare_CheckInConfig(const Json& data) {
     in.readInt(data, "month", month);
     in.readInt(data, "signed_days_len", signedDays);
     in.readInt(data, "remain_days", remainDays);
+    if (signedDays < 0 || signedDays > kLastDayOfMonth) {
+        const int held = std::clamp(signedDays, 0, kLastDayOfMonth);
+        in.complain("\"signed_days_len\" " + std::to_string(signedDays) + " is not 0-31; read as " + std::to_string(held));
+        signedDays = held;
+    }
 
     UserData* user = UserData::getInstance();
     user->checkInList.clear();
@@ -260,6 +287,7 @@ void RequestData::grantAwards(const Json& holder) {
     // Every award of one reply lands together.
     SaveGroup group;
     for (const ItemDetail& item : get_awardJsonToItemDetail(*award)) {
+        if (!UserData::isGrantable(item.itemId, item.m_Num, "granted award")) continue;
         user->updateItemDetailList(item.itemId, item.m_Num, true);
     }
 }
@@ -317,13 +345,17 @@ void RequestData::pare_ReadEmail(const Json& data) {
 
 void RequestData::pare_rankListInfoBack(const Json& data) {
     UserData* user = UserData::getInstance();
-    // A reply that carries no ranking leaves the rows shown as they are.
+    // The rows are the last level's until replaced: a reply without a ranking leaves none.
+    user->rankList.clear();
     if (!isData(data, "ranking")) return;
     const Json* tops = ReplyReader::find(data, "tops");
     if (!tops) return;
-    user->rankList.clear();
     if (tops->IsArray()) {
         for (rapidjson::SizeType j = 0; j < tops->Size(); ++j) {
+            if (user->rankList.size() == kRankRows) {
+                eng::log("ranking: %u rows past the first %zu dropped", tops->Size() - j, kRankRows);
+                break;
+            }
             const ReplyReader in("ranking row " + std::to_string(j + 1));
             const Json& row = (*tops)[j];
             if (!row.IsObject()) {

@@ -51,9 +51,9 @@ struct GrantMarks {
     std::vector<const char*> notices;
 };
 
-// One award of a package or special row; a negative amount is skipped.
+// One award of a package or special row; one that cannot be granted is skipped.
 void grantAward(const ItemDetail& award, GrantMarks& marks) {
-    if (award.m_Num < 0) return;
+    if (!UserData::isGrantable(award.itemId, award.m_Num, "purchase")) return;
     UserData* user = UserData::getInstance();
     const std::string& id = award.itemId;
     if (id == "gold") {

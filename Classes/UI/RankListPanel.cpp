@@ -6,6 +6,7 @@
 #include "Data/UserData.h"
 #include "UI/BattleShared.h"
 #include "UI/ModalTouch.h"
+#include "UI/PopHeadNode.h"
 #include "engine/core/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/media/Pictures.h"
@@ -119,8 +120,10 @@ eng::Node* RankListPanel::createRow(const rankUnit& row, const char* crownPictur
         if (rank) rank->setVisible(false);
     }
     if (auto* head = eng::ui::find<eng::ui::ImageView>(inner, "Image_TX")) {
-        const std::string picture = numbered(kHeadPicture, row.headIndex + 1);
-        if (eng::Pictures::instance().exists(picture)) {
+        // The index is the server's: checked before it is numbered from 1.
+        const bool known = row.headIndex >= 0 && row.headIndex < PopHeadNode::kHeads;
+        const std::string picture = known ? numbered(kHeadPicture, row.headIndex + 1) : std::string();
+        if (known && eng::Pictures::instance().exists(picture)) {
             head->loadTexture(picture);
         } else {
             eng::log("ranking: no head picture %d for %s; the row keeps its own", row.headIndex, row.uid.c_str());

@@ -45,18 +45,6 @@ std::string cataloguePicture(const std::string& id, const char* where) {
     return "";
 }
 
-bool isNumberedItem(const std::string& id) {
-    constexpr int kLastItem = 18;
-    const std::string prefix = "item_";
-    if (id.rfind(prefix, 0) != 0 || id.size() <= prefix.size() || id.size() > prefix.size() + 2) return false;
-    const std::string digits = id.substr(prefix.size());
-    if (digits.find_first_not_of("0123456789") != std::string::npos || digits[0] == '0') return false;
-    const int n = std::stoi(digits);
-    return n >= 1 && n <= kLastItem;
-}
-
-bool isChestReward(const std::string& id) { return id == "gold" || id == "diamond" || isNumberedItem(id); }
-
 bool setLabelText(eng::Node* root, const std::string& name, const std::string& text) {
     if (!root) return false;
     eng::Node* node = root->getName() == name ? root : root->findDescendant(name);

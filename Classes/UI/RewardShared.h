@@ -30,11 +30,6 @@ void runRewardFireworks(eng::Node* on, eng::Vec2 centre, int z, int topLightTag)
 // no row for it.
 std::string cataloguePicture(const std::string& id, const char* where);
 
-// "item_1".."item_18": the inventory items a reward may hold.
-bool isNumberedItem(const std::string& id);
-// What a chest may grant: "gold", "diamond" or a numbered item.
-bool isChestReward(const std::string& id);
-
 // Sets the text of the named Text or bitmap-font label under `root`; false when none.
 bool setLabelText(eng::Node* root, const std::string& name, const std::string& text);
 // Shows or hides the named node under `root`, if there is one.

@@ -42,10 +42,15 @@ constexpr int kBossGoal = 50;
 // Damage bonus by the round's points: the first tier whose floor the points reach.
 struct DamageTier {
     int floor;
-    float bonus;
+    int bonusPercent;
 };
 constexpr std::array<DamageTier, 6> damageBonusTiers{{
-    {100000, 0.30f}, {30000, 0.25f}, {8000, 0.20f}, {2000, 0.15f}, {500, 0.10f}, {INT_MIN, 0.05f}}};
+    {100000, 30}, {30000, 25}, {8000, 20}, {2000, 15}, {500, 10}, {INT_MIN, 5}}};
+
+// The blow the boss takes: the damage truncated, held to the int range first.
+int wholeDamage(double damage) {
+    return static_cast<int>(std::clamp(damage, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}
 
 constexpr std::array<const char*, 3> heroSkillTexts{
     "每%d个回合随机将珠盘上%d个普通零食变为高级零食",
@@ -416,21 +421,23 @@ bool battleUpNode::judgmentResult() const {
 
 // ---- the round ----
 
-float battleUpNode::calculateHurt() const {
-    float bonus = damageBonusTiers.back().bonus;
+double battleUpNode::calculateHurt() const {
+    int bonus = damageBonusTiers.back().bonusPercent;
     for (const DamageTier& tier : damageBonusTiers) {
         if (roundScore >= tier.floor) {
-            bonus = tier.bonus;
+            bonus = tier.bonusPercent;
             break;
         }
     }
-    return static_cast<float>(hero->attackPow) * (1 + bonus);
+    // The product is exact in double and the quotient off by far less than a hundredth, so the
+    // blow truncates to the whole part of the exact damage.
+    return static_cast<double>(hero->attackPow) * (100 + bonus) / 100;
 }
 
 bool battleUpNode::bossAlive() const { return hasEnemy && enemy && enemy->isLive(); }
 
 void battleUpNode::updateBattleAnimation() {
-    const float damage = calculateHurt();
+    const int damage = wholeDamage(calculateHurt());
     hero->setAnimaiton("action_9", true);
     if (!hasEnemy) {
         hero->setAnimaiton("action_5", false);
@@ -439,7 +446,7 @@ void battleUpNode::updateBattleAnimation() {
     }
     // The blow counts now, so this round is judged with it; it shows when it lands.
     const bool blow = bossAlive();
-    if (blow) enemy->takeDamage(static_cast<int>(damage));
+    if (blow) enemy->takeDamage(damage);
     runAction(after(0.4f, [this, blow] {
         if (!enemy) return;
         if (blow) enemy->showHealth();

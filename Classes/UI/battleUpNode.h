@@ -78,7 +78,9 @@ public:
     void updateCsb();
     void updateConditionData();
     bool judgmentResult() const;
-    float calculateHurt() const;
+    // The round's damage: the hero's attack power with the bonus of the round's score, in
+    // double, so an attack power near the int maximum keeps its size.
+    double calculateHurt() const;
     void updateBattleAnimation();
     void isEndTurn1();
     void bUpNodeClickBack(eng::Ref* sender);

@@ -25,7 +25,7 @@ constexpr int kNamedPicture = 203;
 
 // "item_1".."item_18" have a picture of their own name; "" for any other id (logged).
 std::string itemPicture(const std::string& id) {
-    if (isNumberedItem(id)) return id + ".png";
+    if (UserData::isInventoryItem(id)) return id + ".png";
     eng::log("getReward: \"%s\" is not a known reward; shown without a picture", id.c_str());
     return "";
 }

@@ -76,6 +76,9 @@ void setText(eng::Node* root, const char* name, const std::string& text) {
 
 std::string percentText(double value) { return eng::formatText("%.1f", value) + "%"; }
 
+// A level costs what its row says; a cost below 0 (server data) is no price at all.
+bool canPay(int cost, int gold) { return cost >= 0 && gold >= cost; }
+
 }  // namespace
 
 leadingCharacterLayer::~leadingCharacterLayer() {
@@ -284,7 +287,7 @@ void leadingCharacterLayer::updateCharacterInfo(int rowIndex) {
     const int gold = UserData::getInstance()->getGoldNum();
     if (auto* cost = need<eng::ui::TextBMFont>(heroPanel, "fnt_JB", "the hero panel")) {
         cost->setString(eng::formatText("%d", row.ConsumeGold));
-        cost->setColor(gold < row.ConsumeGold ? kShortColour : kCoveredColour);
+        cost->setColor(canPay(row.ConsumeGold, gold) ? kCoveredColour : kShortColour);
     }
     if (row.skillTable.size() >= 2) {
         const HeroLook& look = kHeroes[static_cast<size_t>(selectedHero)];
@@ -292,7 +295,7 @@ void leadingCharacterLayer::updateCharacterInfo(int rowIndex) {
     }
 
     if (upgradeButton) {
-        const bool covered = gold >= row.ConsumeGold;
+        const bool covered = canPay(row.ConsumeGold, gold);
         const char* picture = covered ? "btn_normal_anniu.png" : "btn_normal_anniu01.png";
         upgradeButton->setTouchEnabled(covered);
         upgradeButton->loadTextures(picture, picture);
@@ -372,7 +375,8 @@ void leadingCharacterLayer::levelUp() {
     if (curLevel > rows) return;
     UserData* user = UserData::getInstance();
     const int cost = levelRows[static_cast<size_t>(curLevel - 1)].ConsumeGold;
-    if (user->getGoldNum() < cost) return;
+    if (cost < 0) eng::log("leadingCharacterLayer: level %d of hero %d costs %d gold; not sold", curLevel, selectedHero, cost);
+    if (!canPay(cost, user->getGoldNum())) return;
 
     upgraded = true;
     ++curLevel;

@@ -425,10 +425,7 @@ void openChestLayer::getReward() {
         SaveGroup group;
         if (const char* key = keyOf(currentChest)) user->updateItemDetailList(key, -1, false);
         for (const openChestItem& item : user->openChestItemList) {
-            if (!isChestReward(item.itemId)) {
-                eng::log("openChestLayer: \"%s\" is not a chest reward; not granted", item.itemId.c_str());
-                continue;
-            }
+            if (!UserData::isGrantable(item.itemId, item.count, "openChestLayer")) continue;
             currencyChanged = currencyChanged || item.itemId == "gold" || item.itemId == "diamond";
             user->updateItemDetailList(item.itemId, item.count, false);
         }

@@ -335,8 +335,11 @@ TEST_F(UserDataTest, UpdateItemDetailListAddsAppendsRemovesAndSavesAsAsked) {
     EXPECT_EQ(user->getItemDetailByName("item_7"), nullptr);
     EXPECT_EQ(itemSaves, 2);
 
-    user->updateItemDetailList("item_3", -1, false);  // more taken than held stays visible
-    EXPECT_EQ(user->getItemDetailByName("item_3")->m_Num, -1);
+    // More taken than held leaves none, as the save keeps it.
+    user->updateItemDetailList("item_3", -1, false);
+    EXPECT_EQ(user->getItemDetailByName("item_3"), nullptr);
+    user->updateItemDetailList("item_3", 1, false);
+    EXPECT_EQ(user->getItemDetailByName("item_3")->m_Num, 1);
 
     user->updateItemDetailList("gold", 100, true);
     EXPECT_EQ(user->goldNum, 100);

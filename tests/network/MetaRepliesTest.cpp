@@ -183,11 +183,11 @@ TEST_F(MetaRepliesTest, RankingRows) {
     reply(IF_rankListInfo, R"({})");
     EXPECT_EQ(recorder->count(Notify::updateRankList), 2u);
 
-    // A reply without a ranking keeps the rows shown.
+    // A reply without a ranking leaves none of the last level's rows, and tells no screen.
     reply(IF_rankListInfo, R"({"tops":[{"uid":"7","score":5}]})");
     reply(IF_rankListInfo, R"({"top":[]})");
-    ASSERT_EQ(user()->rankList.size(), 1u);
-    EXPECT_EQ(user()->rankList[0]->uid, "7");
+    EXPECT_TRUE(user()->rankList.empty());
+    EXPECT_EQ(recorder->count(Notify::updateRankList), 3u);
 }
 
 TEST_F(MetaRepliesTest, TheStoreAndTheFriendsOpenByName) {

@@ -121,8 +121,10 @@ TEST_F(PurchaseGrantTest, GoldAndDiamondRowsAddTheirFirstAwardWhateverItsIdAndSi
     EXPECT_EQ(user()->goldShopList[0].purchase_num, 0);
     EXPECT_EQ(told(), (std::vector<std::string>{Notify::purchaseSuccess, Notify::updateKeyAndDiamond}));
 
+    // A negative amount takes from the purse, never below 0.
+    user()->diamondNum = 3;
     buy("diamond", 0);
-    EXPECT_EQ(user()->diamondNum, -5);
+    EXPECT_EQ(user()->diamondNum, 0);
     buy("gold", 1);  // a row without awards adds nothing
     EXPECT_EQ(user()->goldNum, 100);
     EXPECT_EQ(user()->pendingShopIndex, 1);
@@ -130,7 +132,7 @@ TEST_F(PurchaseGrantTest, GoldAndDiamondRowsAddTheirFirstAwardWhateverItsIdAndSi
     EXPECT_EQ(user()->pendingShopKind, "gold");
     restart();
     EXPECT_EQ(user()->goldNum, 100);
-    EXPECT_EQ(user()->diamondNum, -5);
+    EXPECT_EQ(user()->diamondNum, 0);
 }
 
 TEST_F(PurchaseGrantTest, SpecialRows) {

@@ -402,7 +402,7 @@ TEST_F(ChestTest, UnknownRewardsAreNotGrantedAndMissingEffectsDoNotStallTheOpeni
     EXPECT_EQ(user()->goldNum, gold + 5);
     EXPECT_EQ(itemCount("item_3"), 2);
     EXPECT_EQ(user()->getItemDetailByName("item_19"), nullptr);
-    EXPECT_TRUE(logged("\"item_19\" is not a chest reward"));
+    EXPECT_TRUE(logged("\"item_19\" 1: not granted"));
     EXPECT_EQ(itemCount("item_16"), 2);
     ASSERT_TRUE(runUntil([&] { return posts.count(Notify::ChestItemBack) == 1; }, 300));
     step(9);

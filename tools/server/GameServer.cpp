@@ -93,19 +93,8 @@ bool GameServer::start() {
         logLine("the signing salt must be 12 letters and digits");
         return false;
     }
-    std::string error;
-    if (!data_.load(options_.dataDir, error)) {
-        logLine("demo data: " + error);
+    if (!loadData()) {
         return false;
-    }
-    {
-        std::vector<ServerPlayer::Mail> welcome;
-        for (rapidjson::SizeType i = 0; i < data_.mails().Size(); ++i) {
-            welcome.push_back({static_cast<int>(i), true});
-        }
-        players_.setWelcomeMails(std::move(welcome));
-        std::lock_guard lock(boardsMutex_);
-        boards_.CopyFrom(data_.configs()["conquer_config"], boards_.GetAllocator());
     }
 
     auto http = std::make_unique<httplib::Server>();
@@ -155,6 +144,41 @@ bool GameServer::start() {
     logLine("config version " + std::to_string(data_.version()) + ", listening on " + kHost + ":" +
             std::to_string(port_));
     return true;
+}
+
+bool GameServer::loadData() {
+    std::string error;
+    if (!data_.load(options_.dataDir, error)) {
+        logLine("demo data: " + error);
+        return false;
+    }
+    std::vector<ServerPlayer::Mail> welcome;
+    for (rapidjson::SizeType i = 0; i < data_.mails().Size(); ++i) {
+        welcome.push_back({static_cast<int>(i), true});
+    }
+    players_.setWelcomeMails(std::move(welcome));
+    std::lock_guard lock(boardsMutex_);
+    boards_.CopyFrom(data_.configs()["conquer_config"], boards_.GetAllocator());
+    dataLoaded_ = true;
+    return true;
+}
+
+std::pair<int, std::string> GameServer::answerData(std::string_view path, const std::string& json) {
+    if (!dataLoaded_ && !loadData()) {
+        return {500, ""};
+    }
+    const Handler* handler = findEndpoint(path);
+    const Reply reply = handler != nullptr ? answerSigned(*handler, json)
+                                           : errorReply(404, kUnknownEndpoint, "未知的接口", "unknown endpoint");
+    return {reply.status, reply.body};
+}
+
+std::vector<std::string> GameServer::endpointPaths() const {
+    std::vector<std::string> paths;
+    for (const auto& [path, handler] : endpoints_) {
+        paths.push_back(path);
+    }
+    return paths;
 }
 
 void GameServer::stop() {
@@ -245,11 +269,15 @@ GameServer::Reply GameServer::answer(const httplib::Request& request, bool refus
         return errorReply(200, kBadSignature, "签名校验失败",
                           form->captcha ? "wrong signature" : "no signature");
     }
+    return answerSigned(*handler, *form->data);
+}
+
+GameServer::Reply GameServer::answerSigned(const Handler& handler, const std::string& json) {
     rapidjson::Document document;
-    if (!eng::JsonText::parse(*form->data, document) || !document.IsObject()) {
+    if (!eng::JsonText::parse(json, document) || !document.IsObject()) {
         return errorReply(200, kMalformedRequest, "请求数据格式错误", "data is not a JSON object");
     }
-    return (*handler)(document);
+    return handler(document);
 }
 
 const GameServer::Handler* GameServer::findEndpoint(std::string_view path) const {

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -76,6 +78,13 @@ public:
     void setDelay(std::chrono::milliseconds delay, int requests = FaultPlan::kAllRequests);
     void clearFaults();
 
+    // The reply to a request at `path` whose form decoded to the signed text `json`, as it is
+    // served once the signature holds: the endpoint looked up, the text read, the handler
+    // run. Status and body. Loads the demo data first unless start() has. For the fuzz harness.
+    std::pair<int, std::string> answerData(std::string_view path, const std::string& json);
+    // The endpoint paths served, in order.
+    std::vector<std::string> endpointPaths() const;
+
     // What the administration uploads left for a level, as compact JSON; "" when none.
     // The board starts as the demo layout; parameters only come from uploads.
     std::string storedBoard(const std::string& conquerId);
@@ -92,6 +101,10 @@ private:
 
     void serve(const httplib::Request& request, httplib::Response& response);
     Reply answer(const httplib::Request& request, bool refuseSignature);
+    // The signed data of a request, to its endpoint's handler.
+    Reply answerSigned(const Handler& handler, const std::string& json);
+    // The demo data and what the server keeps from it; false (reason on stderr) when unusable.
+    bool loadData();
     const Handler* findEndpoint(std::string_view path) const;
     // Waits for the delay, or less when the server stops meanwhile.
     void holdBack(std::chrono::milliseconds delay);
@@ -133,6 +146,7 @@ private:
     std::thread thread_;
     std::atomic<bool> listenEnded_{false};
     int port_ = 0;
+    bool dataLoaded_ = false;
 
     std::mutex mutex_;  // guards the fault plan and the stop flag
     std::condition_variable stopped_;

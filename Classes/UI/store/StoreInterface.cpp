@@ -385,14 +385,18 @@ void StoreInterface::bindBuyButton(eng::Node* panel, int tab, int idx, const std
     auto* button = under<eng::ui::Button>(panel, "btn_NN");
     if (!button) return;
     button->setTag(kTabTagBase[tab] + idx);
-    button->addClickEventListener([this, tab, goodsId](eng::Ref*) { buyPressed(tab, goodsId); });
+    button->addClickEventListener([this, tab, idx, goodsId](eng::Ref*) { buyPressed(tab, idx, goodsId); });
 }
 
-void StoreInterface::buyPressed(int tab, const std::string& goodsId) {
+void StoreInterface::buyPressed(int tab, int idx, const std::string& goodsId) {
     UserData* user = UserData::getInstance();
     if (!user->pendingShopKind.empty()) return;
     const std::vector<StoreValue>& rows = *listOfTab(tab);
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const StoreValue& r) { return r.goodsID == goodsId; });
+    // Ids need not be unique: the row pressed wins while it still stands where it was built.
+    const bool inPlace = idx >= 0 && static_cast<size_t>(idx) < rows.size() && rows[static_cast<size_t>(idx)].goodsID == goodsId;
+    const auto row = inPlace ? rows.begin() + idx : std::find_if(rows.begin(), rows.end(), [&](const StoreValue& r) {
+        return r.goodsID == goodsId;
+    });
     if (row == rows.end()) {
         eng::log("store: row %s of tab %d is no longer sold; press ignored", goodsId.c_str(), tab);
         return;
@@ -418,6 +422,11 @@ void StoreInterface::tableCellTouched(eng::TableView*, eng::TableViewCell* cell)
     if (item.cost_diamond <= 0) return;
     if (item.dict.empty()) {
         eng::log("tableCellTouched: item row %s has no contents; nothing to sell", item.goodsID.c_str());
+        return;
+    }
+    if (!UserData::isInventoryItem(item.dict.front().itemId)) {
+        eng::log("store: \"%s\" is not sold (not an inventory item); row %s opens nothing",
+                 item.dict.front().itemId.c_str(), item.goodsID.c_str());
         return;
     }
     PurchaseItem* dialog = PurchaseItem::create(item.dict.front().itemId);

@@ -108,8 +108,10 @@ private:
     void buildPackageRow(eng::Node* cell, const StoreValue& row, int idx);
     void buildItemRow(eng::Node* cell, int idx);
     void buildCurrencyRow(eng::Node* cell, const StoreValue& row, int idx);
-    // A buy button of tab 1, 3 or 4, for the row of that id.
+    // A buy button of tab 1, 3 or 4, for the row built at `idx` with that id.
     void bindBuyButton(eng::Node* panel, int tab, int idx, const std::string& goodsId);
-    void buyPressed(int tab, const std::string& goodsId);
+    // The row the button was built for: the one at `idx` while it still carries `goodsId`,
+    // else (the list was rebuilt since) the first row of that id.
+    void buyPressed(int tab, int idx, const std::string& goodsId);
     void moveDrawerTo(int index);
 };

@@ -46,6 +46,11 @@ BuyResult buyWithDiamonds(const std::string& itemId, int quantity, int unitPrice
         eng::log("%s has no diamond price (%d): not sold", itemId.c_str(), unitPrice);
         return BuyResult::Refused;
     }
+    // Never a charge for goods the inventory cannot hold.
+    if (!UserData::isInventoryItem(itemId)) {
+        eng::log("\"%s\" is not sold: not an inventory item", itemId.c_str());
+        return BuyResult::Refused;
+    }
     UserData* user = UserData::getInstance();
     const int64_t total = static_cast<int64_t>(quantity) * unitPrice;
     if (user->getDiamondNum() < total) {
