@@ -10,6 +10,7 @@
 #include "Data/LoadingSaveData.h"
 #include "Data/PendingGrant.h"
 #include "Data/SQLManager.h"
+#include "Data/UserData.h"
 #include "engine/core/Log.h"
 #include "engine/io/KeyValueStore.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 eng::KeyValueStore& store() { return eng::KeyValueStore::instance(); }
 
-constexpr int kItemKeys = 18;
 constexpr int kHeroKeys = 3;
 
 std::optional<int> decimal(std::string_view text) {
@@ -60,7 +60,7 @@ bool SaveGroup::isSavedKey(const std::string& key) {
         "propShopId",  "goldShopId",      "diamondShopId",  PendingGrant::kKey,
     };
     if (kNames.contains(key)) return true;
-    return numbered(key, "item_", 1, kItemKeys) || numbered(key, "LeadChar", 1, kHeroKeys) ||
+    return UserData::isInventoryItem(key) || numbered(key, "LeadChar", 1, kHeroKeys) ||
            numbered(key, "packageShopId", 0, INT_MAX) || numbered(key, "specialShopId", 0, INT_MAX);
 }
 

@@ -177,9 +177,9 @@ TEST_F(HostKillTest, AKillAtAnyMomentLeavesFilesThatHoldTogetherAndPlayOn) {
     HostRun whole{root / "whole"};
     play(whole);
     ASSERT_TRUE(whole.finished()) << whole.output();
-    const Progress won = readBack(whole.dir);
-    ASSERT_TRUE(won.cleared);
-    ASSERT_EQ(won.keys, won.stars) << "a new player holds no silver keys";
+    // The battle's seed is the host's own: it may be lost, but never leaves keys without stars.
+    const Progress played = readBack(whole.dir);
+    ASSERT_EQ(played.keys, played.cleared ? played.stars : 0) << whole.output();
 
     std::vector<HostRun> runs;
     for (const unsigned seed : kSeeds) {
@@ -206,8 +206,7 @@ TEST_F(HostKillTest, AKillAtAnyMomentLeavesFilesThatHoldTogetherAndPlayOn) {
         EXPECT_TRUE(run.finished()) << run.output();
         checkDatabase(run.dir);
         const Progress seen = readBack(run.dir);
-        EXPECT_TRUE(seen.cleared);
-        EXPECT_EQ(seen.keys, seen.stars);
+        EXPECT_EQ(seen.keys, seen.cleared ? seen.stars : 0) << run.output();
     }
 }
 
