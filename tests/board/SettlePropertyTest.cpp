@@ -87,7 +87,10 @@ protected:
     }
 };
 
-TEST_F(SettlePropertyTest, DemoLevelsSettleSoundlyUnderFinderMoves) {
+// One row per seed, so that CTest runs them apart.
+class DemoLevelsSettleTest : public SettlePropertyTest, public testing::WithParamInterface<uint64_t> {};
+
+TEST_P(DemoLevelsSettleTest, SoundlyUnderFinderMoves) {
     std::string error;
     ASSERT_TRUE(testsupport::installDemoConfig(error)) << error;
     const size_t levels = std::min(user()->levelConItemList.size(), user()->battleBeadList.size());
@@ -99,7 +102,8 @@ TEST_F(SettlePropertyTest, DemoLevelsSettleSoundlyUnderFinderMoves) {
     size_t moves = 0;
     size_t steps = 0;
     for (size_t level = 1; level <= levels; ++level) {
-        for (const uint64_t seed : kSeeds) {
+        {
+            const uint64_t seed = GetParam();
             eng::Random::instance().seed(seed);
             user()->curLevelConfig = user()->levelConItemList[level - 1];
             for (ConditionItem& goal : user()->curLevelConfig->ConditionTable) goal.progress = 0;
@@ -136,8 +140,10 @@ TEST_F(SettlePropertyTest, DemoLevelsSettleSoundlyUnderFinderMoves) {
     }
     // Every finder move was accepted as a swap.
     EXPECT_EQ(steps, moves);
-    EXPECT_GE(moves, levels * std::size(kSeeds) * kMovesPerBattle / 2);
+    EXPECT_GE(moves, levels * kMovesPerBattle / 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DemoLevelsSettleTest, testing::ValuesIn(kSeeds));
 
 }  // namespace
 }  // namespace boardtest
