@@ -87,6 +87,10 @@ TEST_F(MetaRequestsTest, ChestsOpenInOrderAndTheParserGrantsNothing) {
     EXPECT_EQ(refusal(), "请先打开其他宝箱");
     EXPECT_EQ(posts.count(Notify::OpenchestItem), 0u);
 
+    // An outer chest needs a key of its kind, as the game last reported its keys.
+    call([] { requests()->send_openChest(1); });
+    EXPECT_EQ(refusal(), "您的银钥匙不足");
+    call([] { requests()->send_openBaoXiang(3, 5); });
     const int gold = user()->goldNum;
     call([] { requests()->send_openChest(1); });
     std::vector<std::pair<std::string, int>> opened;
@@ -105,13 +109,16 @@ TEST_F(MetaRequestsTest, ChestsOpenInOrderAndTheParserGrantsNothing) {
     EXPECT_EQ(refusal(), "宝箱已打开");
     EXPECT_EQ(posts.count(Notify::OpenchestItem), 1u);
 
-    // Once the other eight are open, the centre holds the gold key.
+    // Once the other eight are open, the centre holds the gold key; it ends the set.
     for (int slot : {2, 3, 4, 6, 7, 8, 9}) call([slot] { requests()->send_openChest(slot); });
+    EXPECT_TRUE(tips().empty());
     call([] { requests()->send_openChest(5); });
     opened.clear();
     for (const openChestItem& item : user()->openChestItemList) opened.emplace_back(item.itemId, item.count);
     EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{"gold", 1000}, {"diamond", 10}, {"item_17", 1}}));
     EXPECT_EQ(itemCount("item_17"), 0);
+    call([] { requests()->send_ChestItemList(); });
+    for (const chestItem& slot : user()->chestItemList) EXPECT_EQ(slot.opened, 0) << slot.pos;
 }
 
 TEST_F(MetaRequestsTest, CheckInOpensTheCalendarGrantsTheDayOnceAndKeepsItAcrossARestart) {
