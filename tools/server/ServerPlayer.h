@@ -14,6 +14,8 @@ struct ServerPlayer {
     struct Mail {
         int demoIndex = 0;
         bool isNew = true;
+
+        bool operator==(const Mail&) const = default;
     };
 
     std::string uid;
@@ -39,6 +41,8 @@ struct ServerPlayer {
     // Best score by level, and the portrait, as the last progress upload gave them.
     std::map<int, int> scores;
     int headIndex = 0;
+
+    bool operator==(const ServerPlayer&) const = default;
 
     int newMailCount() const {
         int count = 0;
