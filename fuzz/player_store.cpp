@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,12 @@ void runInput(const std::string& path, const std::string& sql) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::freshState();
-    const std::string path = fuzz::writableDir() + "/players.db";
+    // The server's own, no engine: only the file starts anew.
+    const std::filesystem::path folder = fuzz::writableDir();
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "players.db").string();
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-journal");
     std::string error;
     {
         PlayerStore store;
