@@ -213,17 +213,17 @@ void openChestLayer::drawSlot(int slot) {
 
 void openChestLayer::achieveChestItemList(eng::Ref*) {
     UserData* user = UserData::getInstance();
-    // A list that closes a chest shown opened renews the set; one asked for again after a
-    // failed opening only shows the set as it is.
-    // The slot of an opening under way stays opened: its answer is still to come.
-    const int opened = opening != Opening::None ? currentChest : -1;
+    // A list that closes a chest shown opened renews the set (a renewal, the list after the
+    // centre); one asked for again after a failed opening shows the set as it is. The slot
+    // of an opening under way is left out and stays opened: its answer is still to come.
+    const int underWay = opening != Opening::None ? currentChest : -1;
     bool renewed = false;
     for (const chestItem& record : user->chestItemList) {
         const chestItem* shownAs = slotRecord(record.pos - 1);
-        renewed = renewed || (record.pos - 1 != opened && shownAs && shownAs->opened != 0 && record.opened == 0);
+        renewed = renewed || (record.pos - 1 != underWay && shownAs && shownAs->opened != 0 && record.opened == 0);
     }
     chestSlots = user->chestItemList;
-    if (chestItem* record = opened >= 0 ? slotRecord(opened) : nullptr) record->opened = 1;
+    if (chestItem* record = underWay >= 0 ? slotRecord(underWay) : nullptr) record->opened = 1;
     refreshCountdown = user->chestRefreshTime;
     if (paidRefreshPending && renewed) {
         paidRefreshPending = false;

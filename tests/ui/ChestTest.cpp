@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -550,6 +551,19 @@ TEST_F(ChestTest, TheScreensOwnListsFillItAndOpenNoScreenOnceItHasClosed) {
     ASSERT_TRUE(runUntil([&] { return posts.count(Notify::ChestItemBack) == 1; }, 300));
     answeredAfterClosing("api/box/info");
     takeTips();
+
+    // Over the local server: a paid renewal held back until the screen has gone.
+    useLocalServer();
+    setItem("item_18", 1);
+    openFromServer();
+    layer->chestSlots[0].opened = 1;  // as after an opening
+    servers.back()->setDelay(std::chrono::milliseconds(300), 1);
+    clickWidget("btn_SX");
+    closeScreen();
+    awaitReply();
+    step();
+    EXPECT_EQ(shownScreen(), nullptr);
+    EXPECT_TRUE(user()->chestItemList.empty());
 }
 
 TEST_F(ChestTest, ClosingWhileAnOpeningWaitsGrantsItThenCloses) {
@@ -623,8 +637,14 @@ TEST_F(ChestTest, APaidRenewalTakesTheScrollWhenTheListArrives) {
     clickWidget("btn_SX");
     EXPECT_EQ(sentPaths(), std::vector<std::string>{"api/box/refresh_boxes"});
     EXPECT_EQ(itemCount("item_18"), 1);
+    // A list that renews nothing (one asked for again) neither takes the scroll nor plays
+    // the renewal.
+    eng::NotificationCenter::instance().post(Notify::ChestItemList);
+    EXPECT_EQ(itemCount("item_18"), 1);
+    EXPECT_TRUE(effectsUnder(layer, "baoxiangshuaxin").empty());
+    EXPECT_TRUE(layer->paidRefreshPending);
     step();
-    // The list came while the countdown runs: the renewal effect and sound.
+    // The renewed list came while the countdown runs: the renewal effect and sound.
     EXPECT_EQ(itemCount("item_18"), 0);
     EXPECT_EQ(itemSaves, 1);
     EXPECT_EQ(effectsUnder(layer, "baoxiangshuaxin").size(), 1u);
