@@ -260,6 +260,11 @@ int main(int argc, char** argv) {
     seed("reply", "chest-opened",
          reply(IF_openChest, R"({"error_code":0,"data":{"gold":100,"diamond":1,"item":[["item_2",1],["item_99",1]]}})"));
     seed("reply", "friend-request", reply(IF_Friend_request, R"({"error_code":0,"data":{}})"));
+    // Lists asked for again refill what is open; a sign-in ends today's offer.
+    seed("reply", "calendar-again",
+         reply(IF_rereadCheckInConfig, R"({"error_code":0,"data":{"month":1,"signed_days_len":1,"remain_days":30,)"
+                                        R"("show_sign":false,"sign_awards":{"1":{"award":{"gold":110}}}}})"));
+    seed("reply", "sign-in", reply(IF_getCheckInInfo, R"({"error_code":0,"data":{"award":{"gold":110}}})"));
     if (const auto shop = configs.FindMember("shop_config"); shop != configs.MemberEnd()) {
         seed("reply", "store", reply(IF_storeConfig, R"({"error_code":0,"data":)" + toText(shop->value) + "}"));
     }

@@ -57,7 +57,7 @@ constexpr enum_Interface kCodes[] = {
     IF_enemyConfigure, IF_UpdateInfo,        IF_ChestItemList,    IF_openChest,           IF_storeConfig,
     IF_getCheckInConfig, IF_getCheckInInfo,  IF_getEmailInfo,     IF_ReadEmail,           IF_RefreshChestItemList,
     IF_CheckPointList, IF_rankListInfo,      IF_EditRoleName,     IF_getFriendInfo,       IF_openBaoXiang,
-    IF_Friend_request,
+    IF_Friend_request, IF_rereadChestItemList, IF_rereadCheckInConfig, IF_rereadEmailInfo,
 };
 
 // Frames each screen runs: past the entrance of most, not their whole show.

@@ -5,7 +5,8 @@
 # logs in) through the start button to the main menu's map, prints what the login installed
 # and the menu, then runs its frames. With --battle N it logs in directly and plays level
 # N's battle instead (the walk ends with a battle of level 1). The server is stopped when
-# the script ends.
+# the script ends; it keeps its players in build/release/gameserver.db, so a second run
+# meets the player the game saved in the first.
 # Extra arguments go to the host program (see `bulamo --help`).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +34,7 @@ if [[ ${#salt} -ne 12 ]]; then
 fi
 export BULAMO_SIGNING_SALT=$salt
 
-build/release/tools/gameserver --port 0 >"$work/server.out" &
+build/release/tools/gameserver --port 0 --store build/release/gameserver.db >"$work/server.out" &
 server_pid=$!
 port=
 for _ in $(seq 100); do

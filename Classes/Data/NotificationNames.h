@@ -44,6 +44,8 @@ inline constexpr const char* ChestItemBack = "ChestItemBack";
 inline constexpr const char* NewMailNum = "NewMailNum";
 inline constexpr const char* updateRankList = "updateRankList";
 inline constexpr const char* CMD_CheckInInfomation = "CMD_CheckInInfomation";
+// A check-in configuration for the calendar already open. Object: a CheckInMonth.
+inline constexpr const char* CheckInConfig = "CheckInConfig";
 inline constexpr const char* CMD_ReadEmailInfomation = "CMD_ReadEmailInfomation";
 inline constexpr const char* ChestItemList = "ChestItemList";
 inline constexpr const char* OpenchestItem = "OpenchestItem";

@@ -228,6 +228,8 @@ public:
     std::vector<StoreValue> diamondShopList;
     std::vector<StoreValue> specialShopList;
     std::vector<CheckInValue> checkInList;
+    // What the last accepted sign-in granted, which its reward popup shows.
+    std::vector<ItemDetail> checkInAwardList;
     std::vector<EmailValue> emailList;
     std::vector<FriendValue> friendList;
     std::vector<ConverInfo> converInfoList;

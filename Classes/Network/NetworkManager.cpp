@@ -118,7 +118,6 @@ std::string NetworkManager::UrlEncode(std::string_view text) {
 }
 
 void NetworkManager::onHttpRequestCompleted(const eng::HttpResponse& response, enum_Interface code, uint64_t serial) {
-    const bool latest = serial == requestsSent_;
     eng::log("response code: %ld", response.code);
     if (!response.succeeded) {
         eng::log("response failed");
@@ -127,6 +126,7 @@ void NetworkManager::onHttpRequestCompleted(const eng::HttpResponse& response, e
         postRequestFailed(code);
         return;
     }
+    const bool latest = serial == requestsSent_;
     if (latest) httpState.received = true;
     const bool valid = efficacyData(response.body);
     if (latest) {
@@ -138,11 +138,13 @@ void NetworkManager::onHttpRequestCompleted(const eng::HttpResponse& response, e
     } else {
         postRequestFailed(code);
     }
-    if (latest) replyDone = true;
+    // A request the reply's handling sent (a list asked for again) is the latest now.
+    if (serial == requestsSent_) replyDone = true;
 }
 
 void NetworkManager::postRequestFailed(enum_Interface code) {
     eng::NotificationCenter::instance().post(Notify::requestFailed, eng::IntObject::create(static_cast<int>(code)));
+    RequestData::getInstance()->rereadAfterFailure(code);
 }
 
 bool NetworkManager::efficacyData(const std::string& text) {

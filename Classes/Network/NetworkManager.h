@@ -3,7 +3,8 @@
 // sends it as an HTTP POST from a short-lived worker thread, validates the reply as JSON
 // on the main thread and hands it to RequestData::PareJson with the interface code of
 // the request it answers. Failures are shown as connection messages and posted as
-// "requestFailed" with the request's code; nothing is retried.
+// "requestFailed" with the request's code; nothing is retried, but the list the failed
+// request would have changed is asked for again.
 //
 // Body: "data=" the form-encoded JSON text "&captcha=" the first 10 lowercase hex digits
 // of md5(JSON text + salt). The base URL and the salt are host settings; the salt is never
@@ -65,7 +66,8 @@ public:
     // True when the text is JSON; otherwise logs the parse error and shows the message.
     bool efficacyData(const std::string& text);
     // Tells the screen waiting on a request of `code` that it came to nothing
-    // ("requestFailed"): never sent, not delivered, unreadable or refused.
+    // ("requestFailed"): never sent, not delivered, unreadable or refused; then asks again
+    // for the list the request would have changed (RequestData::rereadAfterFailure).
     static void postRequestFailed(enum_Interface code);
 
     std::string requestPath;

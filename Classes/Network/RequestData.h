@@ -14,8 +14,11 @@
 // absent, with a log line.
 //
 // The meta-game parsers open the screen that shows their result through ScreenFactory, by
-// name, or post the notification the open screen observes. The administration requests of
-// the level tools are built only with BULAMO_ADMIN.
+// name, or post the notification the open screen observes. A list a screen asks for itself
+// (the chest screen's renewals and its list after the centre, and each list asked for again
+// after a request on it came to nothing) goes out with a code of its own, whose reply refills
+// the screen and opens none. The administration requests of the level tools are built only
+// with BULAMO_ADMIN.
 // Main thread only.
 
 #include <rapidjson/document.h>
@@ -135,7 +138,8 @@ public:
     void send_RefreshChestItemList();
     // slot 1-9.
     void send_openChest(int slot);
-    void send_openBaoXiang(int goldKeys, int silverKeys);
+    // The chest keys and vault reset scrolls held, for the server's chest rules.
+    void send_openBaoXiang(int goldKeys, int silverKeys, int scrolls);
     void send_getCheckInConfig();
     void send_getCheckInInfo();
     void send_getEmailInfo();
@@ -153,20 +157,40 @@ public:
     // Opens the store unless one is on the running scene; sends nothing.
     void send_getStoreConfig();
 
-    // Chests of codes 7 and 14: the refresh time and the slots (at most nine); a list opens
-    // the chest screen unless the running scene holds one. A "boxes" that holds no slot counts
-    // as absent.
+    // The chest list, the calendar and the mailbox again, for the screen that shows them: the
+    // same requests as send_ChestItemList, send_getCheckInConfig and send_getEmailInfo, whose
+    // replies refill that screen and open none.
+    void send_rereadChestItemList();
+    void send_rereadCheckInConfig();
+    void send_rereadEmailInfo();
+    // After a request of `failed` came to nothing (not delivered, unreadable or refused), asks
+    // again for the list it would have changed, so that its screen shows what the server holds:
+    // a reply lost after the server carried the request out is lost, but the chest, the day
+    // or the mail is shown as the server left it. Other codes ask for nothing.
+    void rereadAfterFailure(enum_Interface failed);
+
+    // Chests of code 7: the refresh time and the slots (at most nine); a list opens the chest
+    // screen unless the running scene holds one. A "boxes" that holds no slot counts as absent.
     void pare_ChestItemListBack(const Json& data);
+    // Chests of codes 14 and 24, the screen's own: the same, for the screen on the running
+    // scene only; without one nothing is kept.
+    void pare_ChestItemListAgain(const Json& data);
     // What an opened chest holds, which the chest screen grants; a "data" that is not an
     // object posts "requestFailed" with code 8.
     void pare_openChestBack(const Json& data);
     void pare_openBaoxiang(const Json& data);
-    // The calendar's days; with "month" it opens the calendar, unless one is open.
+    // The calendar's days and, when sent, whether today is offered ("show_sign"); with
+    // "month" it opens the calendar, or redraws the open one ("CheckInConfig").
     void pare_CheckInConfig(const Json& data);
-    // Grants the day's award (saved) and tells the calendar.
+    // Code 25: the same, redrawing an open calendar and opening none.
+    void pare_CheckInConfigAgain(const Json& data);
+    // Grants the day's award (saved), keeps what it granted in UserData::checkInAwardList,
+    // ends today's offer and tells the calendar.
     void pare_CheckInInfo(const Json& data);
     // Every mail list opens a mailbox.
     void pare_EmailInfo(const Json& data);
+    // Code 26: the new list for the open mailbox ("CMD_ReadEmailInfomation"); nothing granted.
+    void pare_EmailInfoAgain(const Json& data);
     // The new list, and any attachment taken, granted and saved.
     void pare_ReadEmail(const Json& data);
     // The level's ranking, its first kRankRows rows; the rows held before are dropped first,
@@ -206,8 +230,12 @@ private:
     void sendMember(enum_Interface code, const char* path, const char* name, const std::string& value);
     // Rebuilds UserData::emailList from a mail list object.
     void readMailList(const Json& data);
-    // Grants each award of the list, saving as it goes.
-    void grantAwards(const Json& holder);
+    // Grants each award of the holder's "award", saving as it goes; returns what it granted.
+    std::vector<ItemDetail> grantAwards(const Json& holder);
+    // The chest list into UserData for the screen; with `open`, one is opened when none shows.
+    void readChestList(const Json& data, bool open);
+    // The calendar's days into UserData; with `open`, a calendar is opened when none shows.
+    void readCheckInConfig(const Json& data, bool open);
 
     enum_Interface currentIF = IF_None;
     enum_Interface requestCode_ = IF_None;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Data/CheckInMonth.h"
 #include "Data/NotificationNames.h"
 #include "Data/ParseData.h"
 #include "Data/SaveGroup.h"
@@ -139,7 +140,7 @@ void RequestData::send_openChest(int slot) {
     sendMember(IF_openChest, "api/box/open_box", "box_id", std::to_string(slot));
 }
 
-void RequestData::send_openBaoXiang(int goldKeys, int silverKeys) {
+void RequestData::send_openBaoXiang(int goldKeys, int silverKeys, int scrolls) {
     // Only refreshes the progress text the next save writes; it is not sent.
     ConvertCheckpointStateListToJson();
     rapidjson::Document request(rapidjson::kObjectType);
@@ -148,6 +149,7 @@ void RequestData::send_openBaoXiang(int goldKeys, int silverKeys) {
     Json keys(rapidjson::kObjectType);
     keys.AddMember("goldkey_num", goldKeys, allocator);
     keys.AddMember("silverkey_num", silverKeys, allocator);
+    keys.AddMember("scroll_num", scrolls, allocator);
     request.AddMember("boxkeys", keys, allocator);
     sendRequest(request, IF_openBaoXiang, "api/charactor/refresh");
 }
@@ -189,9 +191,45 @@ void RequestData::send_getStoreConfig() {
     if (eng::Node* store = openScreen(kStoreScreen, kStoreZ)) store->setTag(kStoreTag);
 }
 
+// ---- lists asked for again ----
+
+namespace {
+
+// The list that shows what a request of `failed` would have changed.
+struct Reread {
+    enum_Interface failed;
+    void (RequestData::*send)();
+};
+
+constexpr Reread kRereads[] = {
+    {IF_openChest, &RequestData::send_rereadChestItemList},
+    {IF_getCheckInInfo, &RequestData::send_rereadCheckInConfig},
+    {IF_ReadEmail, &RequestData::send_rereadEmailInfo},
+};
+
+}  // namespace
+
+void RequestData::send_rereadChestItemList() { sendEnvelope(IF_rereadChestItemList, "api/box/info"); }
+
+void RequestData::send_rereadCheckInConfig() { sendEnvelope(IF_rereadCheckInConfig, "api/sign/info"); }
+
+void RequestData::send_rereadEmailInfo() { sendEnvelope(IF_rereadEmailInfo, "api/mail/info"); }
+
+void RequestData::rereadAfterFailure(enum_Interface failed) {
+    for (const Reread& reread : kRereads) {
+        if (reread.failed != failed) continue;
+        eng::log("request of interface %d came to nothing; its list is asked for again", static_cast<int>(failed));
+        (this->*reread.send)();
+    }
+}
+
 // ---- chests ----
 
-void RequestData::pare_ChestItemListBack(const Json& data) {
+void RequestData::pare_ChestItemListBack(const Json& data) { readChestList(data, true); }
+
+void RequestData::pare_ChestItemListAgain(const Json& data) { readChestList(data, false); }
+
+void RequestData::readChestList(const Json& data, bool open) {
     if (!isData(data, "chest list")) return;
     const ReplyReader in("chest list");
     UserData* user = UserData::getInstance();
@@ -201,6 +239,10 @@ void RequestData::pare_ChestItemListBack(const Json& data) {
     // The screen on the scene decides, not the list: a list left filled by a screen that
     // could not be made would keep every later one closed.
     if (!sceneHolds(kAnyTag, kChestScreen)) {
+        if (!open) {
+            in.complain("no chest screen to show it; not kept");
+            return;
+        }
         if (eng::Node* screen = openScreen(kChestScreen, kChestZ)) screen->setName(kChestScreen);
     }
     user->chestItemList = std::move(*slots);
@@ -233,7 +275,11 @@ void RequestData::pare_openBaoxiang(const Json& data) {
 
 // ---- check-in ----
 
-void RequestData::pare_CheckInConfig(const Json& data) {
+void RequestData::pare_CheckInConfig(const Json& data) { readCheckInConfig(data, true); }
+
+void RequestData::pare_CheckInConfigAgain(const Json& data) { readCheckInConfig(data, false); }
+
+void RequestData::readCheckInConfig(const Json& data, bool open) {
     if (!isData(data, "check-in calendar")) return;
     const ReplyReader in("check-in calendar");
     int month = -1;
@@ -249,6 +295,9 @@ void RequestData::pare_CheckInConfig(const Json& data) {
     }
 
     UserData* user = UserData::getInstance();
+    // Only the login reports it otherwise, so a game running past the server's midnight
+    // learns of the next day's sign-in here.
+    in.readBool(data, "show_sign", user->showSign);
     user->checkInList.clear();
     if (const Json* days = in.object(data, "sign_awards")) {
         for (const auto& member : days->GetObject()) {
@@ -272,7 +321,12 @@ void RequestData::pare_CheckInConfig(const Json& data) {
             user->checkInList.push_back(std::move(value));
         }
     }
-    if (month < 0 || sceneHolds(kCheckInTag, kCheckInScreen)) return;
+    if (month < 0) return;
+    if (sceneHolds(kCheckInTag, kCheckInScreen)) {
+        post(Notify::CheckInConfig, CheckInMonth::create(month, signedDays, remainDays));
+        return;
+    }
+    if (!open) return;
     // The calendar's maker takes InitData's three values (ScreenFactory.h).
     eng::Node* calendar = ScreenFactory::instance().create(kCheckInScreen, {{month, signedDays, remainDays}, {}});
     if (!calendar || !runningScene()) return;
@@ -280,22 +334,30 @@ void RequestData::pare_CheckInConfig(const Json& data) {
     runningScene()->addChild(calendar, kCheckInZ, kCheckInTag);
 }
 
-void RequestData::grantAwards(const Json& holder) {
+std::vector<ItemDetail> RequestData::grantAwards(const Json& holder) {
     const Json* award = ReplyReader("granted award").object(holder, "award");
-    if (!award) return;
+    if (!award) return {};
     UserData* user = UserData::getInstance();
+    std::vector<ItemDetail> granted = get_awardJsonToItemDetail(*award);
+    std::erase_if(granted, [](const ItemDetail& item) {
+        return !UserData::isGrantable(item.itemId, item.m_Num, "granted award");
+    });
     // Every award of one reply lands together.
     SaveGroup group;
-    for (const ItemDetail& item : get_awardJsonToItemDetail(*award)) {
-        if (!UserData::isGrantable(item.itemId, item.m_Num, "granted award")) continue;
+    for (const ItemDetail& item : granted) {
         user->updateItemDetailList(item.itemId, item.m_Num, true);
     }
+    return granted;
 }
 
 void RequestData::pare_CheckInInfo(const Json& data) {
     if (!isData(data, "sign-in")) return;
     if (!ReplyReader::find(data, "award")) eng::log("sign-in: \"award\" is missing; nothing granted");
-    grantAwards(data);
+    UserData* user = UserData::getInstance();
+    user->checkInAwardList = grantAwards(data);
+    // Here, not by the calendar: a reply that comes after the calendar has closed ends the
+    // offer too.
+    user->showSign = false;
     post(Notify::CMD_CheckInInfomation, eng::IntObject::create(1));
 }
 
@@ -332,6 +394,12 @@ void RequestData::pare_EmailInfo(const Json& data) {
     if (!isData(data, "mail list")) return;
     readMailList(data);
     openScreen(kMailScreen, kMailZ);
+}
+
+void RequestData::pare_EmailInfoAgain(const Json& data) {
+    if (!isData(data, "mail list")) return;
+    readMailList(data);
+    post(Notify::CMD_ReadEmailInfomation);
 }
 
 void RequestData::pare_ReadEmail(const Json& data) {

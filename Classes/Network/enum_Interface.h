@@ -28,4 +28,9 @@ enum enum_Interface : int {
     IF_levelTermUpload = 22,
     // The friend invitation; the server only answers whether it took it.
     IF_Friend_request = 23,
+    // A list asked for again for the screen that shows it ("api/box/info", "api/sign/info",
+    // "api/mail/info" as they are): the reply refills that screen and opens none.
+    IF_rereadChestItemList = 24,
+    IF_rereadCheckInConfig = 25,
+    IF_rereadEmailInfo = 26,
 };

@@ -220,12 +220,14 @@ void mainMenuLayer::addMainMenu() {
 
     const int goldKeys = inventoryCount("item_17");
     const int silverKeys = inventoryCount("item_16");
-    if (goldKeys == 0 && silverKeys == 0) {
+    const int scrolls = inventoryCount("item_18");
+    if (goldKeys == 0 && silverKeys == 0 && scrolls == 0) {
         user->canOpenBox = false;
     } else {
-        runAction(eng::Sequence::create({eng::Delay::create(kKeyRequestDelay), eng::Call::create([goldKeys, silverKeys] {
-                                             RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys);
-                                         })}));
+        runAction(eng::Sequence::create(
+            {eng::Delay::create(kKeyRequestDelay), eng::Call::create([goldKeys, silverKeys, scrolls] {
+                 RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys, scrolls);
+             })}));
     }
     eng::NotificationCenter::instance().addObserver(this, Notify::popHead, &mainMenuLayer::updateHeadNode);
 }

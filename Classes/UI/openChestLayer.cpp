@@ -213,9 +213,19 @@ void openChestLayer::drawSlot(int slot) {
 
 void openChestLayer::achieveChestItemList(eng::Ref*) {
     UserData* user = UserData::getInstance();
+    // A list that closes a chest shown opened renews the set (a renewal, the list after the
+    // centre); one asked for again after a failed opening shows the set as it is. The slot
+    // of an opening under way is left out and stays opened: its answer is still to come.
+    const int underWay = opening != Opening::None ? currentChest : -1;
+    bool renewed = false;
+    for (const chestItem& record : user->chestItemList) {
+        const chestItem* shownAs = slotRecord(record.pos - 1);
+        renewed = renewed || (record.pos - 1 != underWay && shownAs && shownAs->opened != 0 && record.opened == 0);
+    }
     chestSlots = user->chestItemList;
+    if (chestItem* record = underWay >= 0 ? slotRecord(underWay) : nullptr) record->opened = 1;
     refreshCountdown = user->chestRefreshTime;
-    if (paidRefreshPending) {
+    if (paidRefreshPending && renewed) {
         paidRefreshPending = false;
         user->updateItemDetailList(kScroll, -1, true);
     }
@@ -223,7 +233,7 @@ void openChestLayer::achieveChestItemList(eng::Ref*) {
     if (!countdownRunning) {
         countdownRunning = true;
         schedule([this](float dt) { updateTime(dt); }, 1.0f, kTickKey);
-    } else if (centre) {
+    } else if (renewed && centre) {
         eng::SkeletonAnimation* effect =
             playEffect("baoxiangshuaxin", this, true, topOf(centre, 35), kRefreshEffectZ, false);
         removeAfterEnd(this, effect, kEffectGoneSeconds);
@@ -303,10 +313,11 @@ void openChestLayer::setBtnState(bool enabled) {
 void openChestLayer::updateKey() {
     const int goldKeys = inventoryCount(kGoldKey);
     const int silverKeys = inventoryCount(kSilverKey);
+    const int scrolls = inventoryCount(kScroll);
     setLabelText(chestPanel, "Text_YCS", numberText(goldKeys));
     setLabelText(chestPanel, "Text_YCS_0", numberText(silverKeys));
-    if (goldKeys != 0 || silverKeys != 0) {
-        RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys);
+    if (goldKeys != 0 || silverKeys != 0 || scrolls != 0) {
+        RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys, scrolls);
         return;
     }
     UserData::getInstance()->canOpenBox = false;
@@ -494,7 +505,7 @@ void openChestLayer::closeChestItemBack(eng::Ref*) {
     const bool wholeSet = currentChest == kCentre;
     opening = Opening::None;
     currentChest = -1;
-    if (wholeSet) RequestData::getInstance()->send_ChestItemList();
+    if (wholeSet) RequestData::getInstance()->send_rereadChestItemList();
     runAction(eng::Sequence::create({eng::Delay::create(kButtonsBackSeconds), eng::Call::create([this, wholeSet] {
                                          if (wholeSet) showTip(TipsLayer::VaultReset, kTipZ);
                                          if (!closing) setBtnState(true);
@@ -544,12 +555,14 @@ void openChestLayer::updateTime(float) {
     if (countdownLabel) countdownLabel->setVisible(false);
     const int goldKeys = inventoryCount(kGoldKey);
     const int silverKeys = inventoryCount(kSilverKey);
-    if (goldKeys == 0 && silverKeys == 0) {
+    const int scrolls = inventoryCount(kScroll);
+    if (goldKeys == 0 && silverKeys == 0 && scrolls == 0) {
         UserData::getInstance()->canOpenBox = false;
         return;
     }
-    scheduleOnce([goldKeys, silverKeys](float) { RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys); },
-                 kKeyReportDelay, kKeyReportKey);
+    scheduleOnce([goldKeys, silverKeys, scrolls](float) {
+        RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys, scrolls);
+    }, kKeyReportDelay, kKeyReportKey);
 }
 
 // ---- closing and touches ----

@@ -4,12 +4,15 @@
 // The server owns the set: a tap asks it to open a slot, its answer is granted here (the
 // key and the contents, one save) and shown by the key and opening effects and the reward
 // popup; the renewal ("btn_SX") is free once the countdown has run out and costs a vault
-// reset scroll ("item_18") before, taken when the renewed set arrives.
+// reset scroll ("item_18") before, taken when a list arrives that renews the set. The
+// screen's own lists (renewals, the list after the centre) refill it and open no screen.
 //
 // One opening at a time: the chest buttons stay disabled from the tap until 0.15 s after
 // the reward popup has closed, or until the request comes to nothing ("requestFailed"),
-// which puts the slot back as the server last listed it. Closing waits for a pending
-// answer, so a chest the server opened is always granted.
+// which puts the slot back as the server last listed it until the list asked for again
+// shows it as the server holds it. Closing waits for a pending answer, so an answer that
+// arrives is granted; an answer lost on the way after the server opened the chest is not
+// (the protocol has no request id to ask for it again): the slot is then shown opened.
 //
 // Modal: it swallows every touch. Opened by the chest-list reply. Main thread only.
 

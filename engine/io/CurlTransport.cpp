@@ -197,6 +197,10 @@ void CurlTransport::begin(std::unique_ptr<Transfer> transfer) {
         transfer->readTimeout = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(read));
     }
     if (request.method == HttpRequest::Method::Post) {
+        // libcurl sends a request again when a reused connection closes before the reply; the
+        // server may have carried a POST out by then, so a POST takes a connection of its own.
+        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());

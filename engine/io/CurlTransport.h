@@ -6,7 +6,8 @@
 // Timeouts: the connect timeout bounds the connection set-up (TLS included); the read
 // timeout fails an exchange that, once connected, sends and receives nothing for that
 // long. 0 or less: no limit of our own. Only http and https URLs are accepted; redirects
-// are not followed.
+// are not followed. A POST goes on a fresh connection, closed after it, so that a reply lost
+// when the connection closes is never answered by sending the request a second time.
 
 #include <memory>
 #include <mutex>

@@ -125,6 +125,73 @@ private:
     int peak_ = 0;
 };
 
+// A raw server on 127.0.0.1 that answers its first request and keeps the connection open,
+// then reads its second request, wherever it comes, and closes that connection unanswered,
+// as a server does that goes down after the work; later requests are answered again. It
+// counts every request it reads.
+class DroppingServer {
+public:
+    DroppingServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length);
+        ::listen(listener_, 8);
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~DroppingServer() {
+        stopping_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/once"; }
+    int requests() const { return requests_; }
+
+private:
+    void serve() {
+        std::vector<std::thread> connections;
+        while (!stopping_) {
+            const int fd = ::accept(listener_, nullptr, nullptr);
+            if (fd < 0) break;
+            connections.emplace_back([this, fd] { serveConnection(fd); });
+        }
+        for (std::thread& connection : connections) connection.join();
+    }
+    void serveConnection(int fd) {
+        std::string buffer;
+        char chunk[4096];
+        while (true) {
+            const size_t head = buffer.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                const size_t lengthAt = buffer.find("Content-Length: ");
+                const size_t body = lengthAt == std::string::npos ? 0 : std::stoul(buffer.substr(lengthAt + 16));
+                if (buffer.size() >= head + 4 + body) {
+                    buffer.erase(0, head + 4 + body);
+                    if (++requests_ == 2) break;
+                    const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+                    if (::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL) < 0) break;
+                    continue;
+                }
+            }
+            const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            buffer.append(chunk, static_cast<size_t>(got));
+        }
+        ::close(fd);
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<int> requests_{0};
+};
+
 // A port nothing listens on: bound by the system's choice, then closed again.
 int closedPort() {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -310,6 +377,18 @@ TEST_F(HttpClientTest, ManyRequestsInFlightEachGetTheirOwnReplyOnce) {
         EXPECT_EQ(replies[tag], std::vector<std::string>{"reply to " + tag});
     }
     EXPECT_GE(server.peak(), 2);
+}
+
+TEST_F(HttpClientTest, APostWhoseConnectionClosesUnansweredFailsAndIsNotSentAgain) {
+    DroppingServer dropping;
+    auto first = post(dropping.url(), "data=1");
+    ASSERT_TRUE(arrived(first));
+    EXPECT_TRUE((*first)->succeeded) << (*first)->error;
+    // Carried out, then no reply: sending it again would carry it out twice.
+    auto second = post(dropping.url(), "data=2");
+    ASSERT_TRUE(arrived(second));
+    EXPECT_FALSE((*second)->succeeded);
+    EXPECT_EQ(dropping.requests(), 2);
 }
 
 class Requester {

@@ -130,10 +130,28 @@ TEST_F(MetaRepliesTest, TheCalendarFillsItsDaysAndOpensOnlyWithAMonth) {
     EXPECT_TRUE(user()->checkInList.empty());
     reply(IF_getCheckInConfig, R"({"month":12})");
     EXPECT_EQ(made.size(), 1u);
+
+    // "show_sign" is read when the server sends it; without it (or mistyped) the flag stays.
+    const struct {
+        const char* data;
+        bool before, after;
+    } offers[] = {
+        {R"({"show_sign":true})", false, true}, {R"({"show_sign":false})", true, false},
+        {R"({})", true, true},                  {R"({})", false, false},
+        {R"({"show_sign":1})", false, false},
+    };
+    for (const auto& c : offers) {
+        SCOPED_TRACE(c.data);
+        user()->showSign = c.before;
+        reply(IF_getCheckInConfig, c.data);
+        EXPECT_EQ(user()->showSign, c.after);
+    }
 }
 
 TEST_F(MetaRepliesTest, ASignInGrantsItsAwardAndSavesIt) {
+    user()->showSign = true;
     reply(IF_getCheckInInfo, R"({"award":{"diamond":20,"item":[["item_2",3]]}})");
+    EXPECT_FALSE(user()->showSign);  // whether or not a calendar is there to show it
     EXPECT_EQ(user()->diamondNum, 20);
     EXPECT_EQ(itemCount("item_2"), 3);
     ASSERT_EQ(recorder->count(Notify::CMD_CheckInInfomation), 1u);

@@ -82,11 +82,19 @@ TEST_F(MetaRequestsTest, ChestsOpenInOrderAndTheParserGrantsNothing) {
     EXPECT_EQ(user()->chestItemList[4].opened, 0);
     EXPECT_EQ(user()->chestRefreshTime, 3600);
 
-    // The centre opens only after the other eight.
+    // The centre opens only after the other eight. A refusal asks for the list again, for
+    // the screen: it is refilled, not opened again.
     call([] { requests()->send_openChest(5); });
     EXPECT_EQ(refusal(), "请先打开其他宝箱");
-    EXPECT_EQ(posts.count(Notify::OpenchestItem), 0u);
+    EXPECT_EQ(posts.names(), (std::vector<std::string>{Notify::ChestItemList, Notify::ChestItemList}));
+    EXPECT_EQ(made.size(), 1u);
+    posts.clear();
 
+    // An outer chest needs a key of its kind, as the game last reported its keys.
+    call([] { requests()->send_openChest(1); });
+    EXPECT_EQ(refusal(), "您的银钥匙不足");
+    call([] { requests()->send_openBaoXiang(3, 5, 0); });
+    posts.clear();
     const int gold = user()->goldNum;
     call([] { requests()->send_openChest(1); });
     std::vector<std::pair<std::string, int>> opened;
@@ -98,20 +106,22 @@ TEST_F(MetaRequestsTest, ChestsOpenInOrderAndTheParserGrantsNothing) {
     call([] { requests()->send_ChestItemList(); });
     EXPECT_EQ(made.size(), 1u);
     EXPECT_EQ(user()->chestItemList[0].opened, 1);
-    EXPECT_EQ(posts.names(), (std::vector<std::string>{Notify::ChestItemList, Notify::OpenchestItem,
-                                                       Notify::ChestItemList}));
+    EXPECT_EQ(posts.names(), (std::vector<std::string>{Notify::OpenchestItem, Notify::ChestItemList}));
 
     call([] { requests()->send_openChest(1); });
     EXPECT_EQ(refusal(), "宝箱已打开");
     EXPECT_EQ(posts.count(Notify::OpenchestItem), 1u);
 
-    // Once the other eight are open, the centre holds the gold key.
+    // Once the other eight are open, the centre holds the gold key; it ends the set.
     for (int slot : {2, 3, 4, 6, 7, 8, 9}) call([slot] { requests()->send_openChest(slot); });
+    EXPECT_TRUE(tips().empty());
     call([] { requests()->send_openChest(5); });
     opened.clear();
     for (const openChestItem& item : user()->openChestItemList) opened.emplace_back(item.itemId, item.count);
     EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{"gold", 1000}, {"diamond", 10}, {"item_17", 1}}));
     EXPECT_EQ(itemCount("item_17"), 0);
+    call([] { requests()->send_ChestItemList(); });
+    for (const chestItem& slot : user()->chestItemList) EXPECT_EQ(slot.opened, 0) << slot.pos;
 }
 
 TEST_F(MetaRequestsTest, CheckInOpensTheCalendarGrantsTheDayOnceAndKeepsItAcrossARestart) {
@@ -168,11 +178,15 @@ TEST_F(MetaRequestsTest, MailIsIndexedNewFirstAndAnAttachmentIsGrantedOnce) {
     EXPECT_EQ(mails, (std::vector<std::tuple<bool, int, std::string>>{
                          {true, 0, "新手礼包"}, {true, 1, "维护公告"}, {false, 2, "欢迎来到布拉莫大冒险"}}));
 
+    // A refusal grants nothing; the list asked for again redraws the mailbox, opening none.
     NotificationRecorder posts({Notify::CMD_ReadEmailInfomation});
     call([] { requests()->send_ReadEmail(2); });
     EXPECT_EQ(refusal(), "附件已领取");
     EXPECT_EQ(user()->goldNum, 1000);
-    EXPECT_TRUE(posts.posts().empty());
+    EXPECT_EQ(posts.count(Notify::CMD_ReadEmailInfomation), 1u);
+    EXPECT_EQ(user()->emailList.size(), 3u);
+    EXPECT_EQ(made.size(), 1u);
+    posts.clear();
 
     call([] { requests()->send_ReadALLEmail(); });
     EXPECT_EQ(itemCount("item_16"), 2);

@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "server/GameServer.h"
 #include "server/SignedForm.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -48,6 +54,13 @@ std::string signedBody(const std::string& json, const std::string& salt = kSalt)
 std::string loginJson(const std::string& uid, long long version, const std::string& platform = "IOS") {
     return R"({"uid":")" + uid + R"(","timestamp":"1700000000","last_update_time":)" +
            std::to_string(version) + R"(,"platform":")" + platform + R"("})";
+}
+
+std::string toText(const Value& value) {
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    value.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 rapidjson::Document parse(const std::string& text) {
@@ -129,6 +142,16 @@ protected:
         EXPECT_TRUE(result);
         return parse(result ? result->body : "");
     }
+
+    // A player's request as the game signs it: "uid", "timestamp" and `members` (JSON
+    // members with a leading comma). `uid` is JSON text, so it may hold escapes.
+    rapidjson::Document playerPost(const std::string& path, const std::string& uid, const std::string& members = "") {
+        auto result = post(path, signedBody(R"({"uid":")" + uid + R"(","timestamp":"1700000000")" + members + "}"));
+        EXPECT_TRUE(result);
+        return parse(result ? result->body : "");
+    }
+    // A new player's uid.
+    std::string newPlayer() { return login()["data"]["user_info"]["uid"].GetString(); }
 
     // The "update_configs" of a first login.
     rapidjson::Document configs() {
@@ -671,6 +694,157 @@ TEST_F(GameServerTest, UnknownUidGetsANewPlayer) {
     EXPECT_NE(stranger, "not-a-player");
     EXPECT_NE(stranger, first);
     EXPECT_NE(stranger, second);
+    // The whole text names the player: a uid cut short at a NUL is another uid.
+    std::string cut = login(first + "\\u0000x")["data"]["user_info"]["uid"].GetString();
+    EXPECT_NE(cut, first);
+}
+
+TEST_F(GameServerTest, PlayerRequestsNeedTheWholeUidOfAKnownPlayer) {
+    const std::string uid = newPlayer();
+    struct Case {
+        const char* name;
+        std::string uid;
+        int code;
+    };
+    const Case cases[] = {
+        {"the player", uid, 0},
+        {"the uid and a NUL", uid + "\\u0000x", GameServer::kUnknownPlayer},
+        {"the uid and more", uid + "0", GameServer::kUnknownPlayer},
+        {"empty", "", GameServer::kUnknownPlayer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document reply = playerPost("/api/sign/info", c.uid);
+        ASSERT_TRUE(has(reply, "error_code", Json::Int));
+        EXPECT_EQ(reply["error_code"].GetInt(), c.code);
+        EXPECT_EQ(reply.HasMember("data"), c.code == 0);
+    }
+}
+
+// --- the meta-game rules ----------------------------------------------------------
+
+// The server on a clock of its own, with one player.
+class GameServerRulesTest : public GameServerTest {
+protected:
+    // 2026-12-27 12:00 UTC.
+    static constexpr int64_t kDay27 = 1'798'372'800;
+
+    void SetUp() override {
+        GameServer::Options options{kSalt, kDemoDir, 0, {}};
+        options.clock = [this] { return clock_.load(); };
+        startServer(std::move(options));
+        uid_ = newPlayer();
+    }
+
+    rapidjson::Document ask(const std::string& path, const std::string& members = "") {
+        return playerPost(path, uid_, members);
+    }
+    // "ok", or the refusal's text.
+    std::string outcome(const std::string& path, const std::string& members = "") {
+        rapidjson::Document reply = ask(path, members);
+        if (reply.HasMember("error_msg")) return reply["error_msg"].GetString();
+        return reply.HasMember("data") ? "ok" : "no reply";
+    }
+    void reportKeys(int gold, int silver, int scrolls) {
+        const std::string keys = R"({"goldkey_num":)" + std::to_string(gold) + R"(,"silverkey_num":)" +
+                                 std::to_string(silver) + R"(,"scroll_num":)" + std::to_string(scrolls) + "}";
+        ASSERT_EQ(outcome("/api/charactor/refresh", R"(,"boxkeys":)" + keys), "ok");
+    }
+    std::string open(int box) { return outcome("/api/box/open_box", R"(,"box_id":")" + std::to_string(box) + R"(")"); }
+    // The slots 1-9 as the list gives them, "1" opened.
+    std::string slots() {
+        rapidjson::Document reply = ask("/api/box/info");
+        if (!has(reply, "data", Json::Object) || !has(reply["data"], "boxes", Json::Object)) return "no list";
+        std::string out;
+        for (const auto& slot : reply["data"]["boxes"].GetObject()) out += std::to_string(slot.value.GetInt());
+        return out;
+    }
+
+    std::atomic<int64_t> clock_{kDay27};
+    std::string uid_;
+};
+
+TEST_F(GameServerRulesTest, AnOuterChestNeedsAKeyOfItsKindAndTheCentreRenewsTheSet) {
+    ASSERT_EQ(slots(), "000000000");
+    struct Step {
+        const char* name;
+        std::function<std::string()> act;
+        std::string outcome;
+    };
+    const Step steps[] = {
+        {"silver chest, no key reported", [&] { return open(1); }, "您的银钥匙不足"},
+        {"gold chest, no key reported", [&] { return open(7); }, "您的金钥匙不足"},
+        {"keys reported: 1 gold, 5 silver", [&] { reportKeys(1, 5, 0); return std::string("ok"); }, "ok"},
+        {"gold chest", [&] { return open(7); }, "ok"},
+        {"second gold chest: the key is spent", [&] { return open(8); }, "您的金钥匙不足"},
+        {"a silver chest does not take a gold key", [&] { return open(1); }, "ok"},
+        {"the centre before the others", [&] { return open(5); }, "请先打开其他宝箱"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_EQ(step.act(), step.outcome);
+    }
+    reportKeys(2, 4, 0);
+    for (int box : {2, 3, 4, 6, 8, 9}) EXPECT_EQ(open(box), "ok") << box;
+    EXPECT_EQ(open(1), "宝箱已打开");
+    EXPECT_EQ(slots(), "111101111");
+    // The centre's gold key counts: it opens a gold chest of the renewed set.
+    EXPECT_EQ(open(5), "ok");
+    EXPECT_EQ(slots(), "000000000");
+    EXPECT_EQ(ask("/api/box/info")["data"]["refresh_time_remain"].GetInt(), 3600);
+    EXPECT_EQ(open(9), "ok");
+    EXPECT_EQ(open(7), "您的金钥匙不足");
+}
+
+TEST_F(GameServerRulesTest, TheRenewalNeedsTheCountdownOrAScroll) {
+    ASSERT_EQ(slots(), "000000000");  // the countdown starts with the first list
+    reportKeys(0, 1, 0);
+    ASSERT_EQ(open(1), "ok");
+    const struct {
+        const char* name;
+        int64_t later;  // seconds after the first list
+        int scrolls;    // reported before the renewal; -1 none
+        std::string outcome;
+    } cases[] = {
+        {"countdown runs, no scroll", 10, -1, "刷新冷却时间未到"},
+        {"countdown runs, a scroll", 10, 1, "ok"},
+        {"the scroll is spent", 20, -1, "刷新冷却时间未到"},
+        {"countdown over: free", 20 + 3600, -1, "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock_ = kDay27 + c.later;
+        if (c.scrolls >= 0) reportKeys(0, 0, c.scrolls);
+        EXPECT_EQ(outcome("/api/box/refresh_boxes"), c.outcome);
+    }
+}
+
+TEST_F(GameServerRulesTest, TheCalendarSaysWhetherTodayIsSigned) {
+    const auto offered = [&]() -> std::optional<bool> {
+        rapidjson::Document reply = ask("/api/sign/info");
+        const Value& data = reply["data"];
+        if (!has(data, "show_sign", Json::Bool)) return std::nullopt;
+        return data["show_sign"].GetBool();
+    };
+    EXPECT_EQ(offered(), true);
+    ASSERT_EQ(outcome("/api/sign/signin"), "ok");
+    EXPECT_EQ(offered(), false);
+    EXPECT_FALSE(login(uid_)["data"]["show_sign"].GetBool());
+    clock_ = kDay27 + 24 * 3600;
+    EXPECT_EQ(offered(), true);
+    EXPECT_TRUE(login(uid_)["data"]["show_sign"].GetBool());
+}
+
+TEST_F(GameServerRulesTest, NamesThatAreNotUtf8AreRefusedAndNeverEchoed) {
+    const std::string before = login(uid_)["data"]["user_info"]["roleName"].GetString();
+    // Each an invalid sequence; the JSON text carries the bytes as they are.
+    for (const char* name : {"\xff", "ab\xc3", "\xc0\xaf", "\xed\xa0\x80", "\xf8\x88\x80\x80\x80"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(outcome("/api/charactor/rename", R"(,"new_name":")" + std::string(name) + R"(")"), "昵称中有非法字符");
+    }
+    EXPECT_EQ(login(uid_)["data"]["user_info"]["roleName"].GetString(), before);
+    EXPECT_EQ(outcome("/api/charactor/rename", R"(,"new_name":"布拉莫迷")"), "ok");
+    EXPECT_EQ(std::string(login(uid_)["data"]["user_info"]["roleName"].GetString()), "布拉莫迷");
 }
 
 // --- refused requests and paths ----------------------------------------------------
@@ -746,10 +920,22 @@ TEST_F(GameServerTest, EndpointIsFoundByTheEndOfThePath) {
     }
 
     httplib::Client client("127.0.0.1", server_->port());
-    auto get = client.Get(kLogin);
-    ASSERT_TRUE(get);
-    EXPECT_EQ(get->status, 405);
-    EXPECT_TRUE(has(parse(get->body), "error_msg", Json::Text));
+    const std::pair<const char*, httplib::Result> others[] = {
+        {"GET", client.Get(kLogin)},
+        {"PUT", client.Put(kLogin, body, "application/x-www-form-urlencoded")},
+        {"DELETE", client.Delete(kLogin)},
+        {"PATCH", client.Patch(kLogin, body, "application/x-www-form-urlencoded")},
+        {"OPTIONS", client.Options(kLogin)},
+    };
+    for (const auto& [method, result] : others) {
+        SCOPED_TRACE(method);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 405);
+        rapidjson::Document reply = parse(result->body);
+        EXPECT_TRUE(has(reply, "error_msg", Json::Text));
+        ASSERT_TRUE(has(reply, "error_code", Json::Int));
+        EXPECT_EQ(reply["error_code"].GetInt(), GameServer::kMethodNotAllowed);
+    }
 }
 
 // --- fault controls --------------------------------------------------------------
@@ -779,6 +965,7 @@ TEST_F(GameServerTest, EachFaultSpoilsOnlyTheRequestsItIsSetFor) {
         {Fault::Drop, Seen::NoReply},
         {Fault::Garble, Seen::NotJson},
         {Fault::WrongSignature, Seen::SignatureRefused},
+        {Fault::DropReply, Seen::NoReply},
     };
     const std::string body = signedBody(loginJson("", 0));
     for (const auto& [fault, expected] : cases) {
@@ -787,6 +974,21 @@ TEST_F(GameServerTest, EachFaultSpoilsOnlyTheRequestsItIsSetFor) {
         EXPECT_EQ(seen(post(kLogin, body)), expected);
         EXPECT_EQ(seen(post(kLogin, body)), expected);
         EXPECT_EQ(seen(post(kLogin, body)), Seen::Reply);
+    }
+}
+
+TEST_F(GameServerTest, OnlyTheFaultsAfterProcessingCarryTheRequestOut) {
+    const std::pair<Fault, bool> cases[] = {
+        {Fault::Drop, false}, {Fault::Fail, false}, {Fault::WrongSignature, false},
+        {Fault::Garble, true}, {Fault::DropReply, true},
+    };
+    for (const auto& [fault, carriedOut] : cases) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        const std::string uid = newPlayer();
+        server_->setFault(fault, 1);
+        post("/api/sign/signin", signedBody(R"({"uid":")" + uid + R"("})"));
+        rapidjson::Document again = playerPost("/api/sign/signin", uid);
+        EXPECT_EQ(again.HasMember("error_msg"), carriedOut) << "a second sign-in the same day is refused";
     }
 }
 
@@ -874,6 +1076,13 @@ TEST(GameServerStartTest, RefusesUnusableOptions) {
 
     GameServer running(GameServer::Options{kSalt, kDemoDir, 0, {}});
     ASSERT_TRUE(running.start());
+    TempDataDir notDatabase;
+    notDatabase.write("players.db", std::string(4096, 'x'));
+    const auto storeAt = [](const std::string& path) {
+        GameServer::Options options{kSalt, kDemoDir, 0, {}};
+        options.storePath = path;
+        return options;
+    };
 
     struct Case {
         const char* name;
@@ -889,6 +1098,9 @@ TEST(GameServerStartTest, RefusesUnusableOptions) {
         {"version 0", {kSalt, versionZero.path(), 0, {}}},
         {"missing section file", {kSalt, missing.path(), 0, {}}},
         {"port in use", {kSalt, kDemoDir, running.port(), {}}},
+        {"store that is not a database", storeAt(notDatabase.path() + "/players.db")},
+        {"store in a folder that does not exist", storeAt(kDemoDir + "/nowhere/players.db")},
+        {"store that is a folder", storeAt(kDemoDir)},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -896,6 +1108,53 @@ TEST(GameServerStartTest, RefusesUnusableOptions) {
         EXPECT_FALSE(server.start());
         EXPECT_EQ(server.port(), 0);
     }
+}
+
+TEST_F(GameServerRulesTest, AStoreKeepsThePlayersAcrossARestart) {
+    testsupport::TempDir dir;
+    GameServer::Options options{kSalt, kDemoDir, 0, {}};
+    options.clock = [this] { return clock_.load(); };
+    options.storePath = dir / "players.db";
+    startServer(options);
+    uid_ = newPlayer();
+    const std::string account = toText(login(uid_)["data"]["user_info"]);
+    reportKeys(1, 2, 3);
+    ASSERT_EQ(open(1), "ok");
+    ASSERT_EQ(outcome("/api/sign/signin"), "ok");
+    ASSERT_EQ(outcome("/api/mail/receive", R"(,"mail_index":0)"), "ok");
+    ASSERT_EQ(outcome("/api/charactor/rename", R"(,"new_name":"布拉莫迷")"), "ok");
+    const std::string scores = R"({\"info\":{\"levelScore\":[{\"level\":2,\"score\":9000}],\"headIndex\":2}})";
+    ASSERT_EQ(outcome("/api/dungeon/update", R"(,"info":")" + scores + R"(")"), "ok");
+    const std::string renamed = toText(login(uid_)["data"]["user_info"]);
+
+    // Another server on the same file: the same player, as the last one left it.
+    server_->stop();
+    startServer(options);
+    EXPECT_EQ(toText(login(uid_)["data"]["user_info"]), renamed);
+    EXPECT_NE(renamed, account);
+    EXPECT_FALSE(login(uid_)["data"]["show_sign"].GetBool());
+    EXPECT_EQ(outcome("/api/sign/signin"), "今天已经签到过了");
+    EXPECT_EQ(slots(), "100000000");
+    EXPECT_EQ(open(2), "ok");  // the second silver key
+    EXPECT_EQ(open(3), "您的银钥匙不足");
+    rapidjson::Document mails = ask("/api/mail/info");
+    EXPECT_EQ(mails["data"]["new_mails"].Size(), 2u);
+    EXPECT_EQ(mails["data"]["old_mails"].Size(), 1u);
+    EXPECT_EQ(mails["update_userInfo"]["flags"]["new_mail_num"].GetInt(), 2);
+    rapidjson::Document ranking = ask("/api/dungeon/score_rank_info", R"(,"dungeon_id":2)");
+    std::string own;
+    for (const Value& row : ranking["data"]["tops"].GetArray()) {
+        if (row["uid"].GetString() == uid_) own = toText(row);
+    }
+    EXPECT_EQ(own, R"({"uid":")" + uid_ + R"(","userName":"布拉莫迷","headIndex":2,"score":9000})");
+    // A new player still gets a uid of their own.
+    EXPECT_NE(newPlayer(), uid_);
+
+    // Without the store the next server knows nobody.
+    server_->stop();
+    options.storePath.clear();
+    startServer(options);
+    EXPECT_NE(std::string(login(uid_)["data"]["user_info"]["uid"].GetString()), uid_);
 }
 
 TEST(GameServerStartTest, ServesAgainAfterStopAndRefusesASecondStart) {

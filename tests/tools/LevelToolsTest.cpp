@@ -169,17 +169,41 @@ TEST_F(LevelToolsTest, TheServerRefusesABoardOfTheWrongSizeAndNothingLocalChange
     const std::string shortTable = "[" + repeated("0", 80) + "]";
     const std::string pairs = "[" + repeated("[-1,-1]", 81) + "]";
     const std::string full = "[" + repeated("0", 81) + "]";
-    for (const std::string& info :
-         {R"({"DownTable":)" + full + R"(,"TableTable":)" + shortTable + R"(,"UpTable":)" + full + R"(,"MidTable":)" + pairs + "}",
-          R"({"DownTable":)" + full + R"(,"TableTable":)" + full + R"(,"UpTable":)" + full + R"(,"MidTable":)" + full + "}",
-          R"({"DownTable":)" + full + R"(,"TableTable":)" + full + R"(,"UpTable":)" + full + "}"}) {
-        call([&] { sendRaw(R"({"info":)" + info + R"(,"conquer_id":"3"})", IF_ZzLayer, "admin/update_conquer_config"); });
+    const std::string board = R"({"DownTable":)" + full + R"(,"TableTable":)" + full + R"(,"UpTable":)" + full +
+                              R"(,"MidTable":)" + pairs + "}";
+    const struct {
+        std::string info;
+        const char* level;
+        const char* refusal;
+    } cases[] = {
+        {R"({"DownTable":)" + full + R"(,"TableTable":)" + shortTable + R"(,"UpTable":)" + full + R"(,"MidTable":)" + pairs + "}",
+         "3", "请求数据格式错误"},
+        {R"({"DownTable":)" + full + R"(,"TableTable":)" + full + R"(,"UpTable":)" + full + R"(,"MidTable":)" + full + "}",
+         "3", "请求数据格式错误"},
+        {R"({"DownTable":)" + full + R"(,"TableTable":)" + full + R"(,"UpTable":)" + full + "}", "3", "请求数据格式错误"},
+        {board, "99", "关卡不存在"},
+        {board, "0", "关卡不存在"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        call([&] {
+            sendRaw(R"({"info":)" + c.info + R"(,"conquer_id":")" + c.level + R"("})", IF_ZzLayer,
+                    "admin/update_conquer_config");
+        });
         ASSERT_EQ(tips().size(), 1u);
-        EXPECT_EQ(tips()[0], "请求数据格式错误");
+        EXPECT_EQ(tips()[0], c.refusal);
         while (!tips().empty()) clickWidget("btn_SY");
+        EXPECT_EQ(server->storedBoard(c.level), c.level == std::string("3") ? before : "");
     }
-    EXPECT_EQ(server->storedBoard("3"), before);
     EXPECT_EQ(user()->tableTable[0], 4);
+
+    // A board with more than its four tables: only the tables are kept.
+    call([&] {
+        sendRaw(R"({"info":{"error_code":7,"data":{},)" + board.substr(1) + R"(,"conquer_id":"3"})", IF_ZzLayer,
+                "admin/update_conquer_config");
+    });
+    EXPECT_TRUE(tips().empty());
+    EXPECT_EQ(server->storedBoard("3"), board);
 }
 
 // ---- parameter editor ----

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ protected:
         const eng::Size size = button->getContentSize();
         tap(button->convertToWorldSpace(eng::Vec2(size.width / 2, size.height / 2)));
     }
-    static void signInAccepted() {
+    // What the sign-in reply's parser leaves for the calendar, without granting.
+    static void signInAccepted(std::vector<ItemDetail> granted) {
+        user()->checkInAwardList = std::move(granted);
         eng::NotificationCenter::instance().post(Notify::CMD_CheckInInfomation, eng::IntObject::create(1));
     }
     static eng::Node* rewardPanel(DailyAttendance* calendar) {
@@ -268,12 +271,112 @@ TEST_F(CheckInTest, SignInOverTheServerShowsTheDayGrantsItOnceAndFollowsTheServe
     EXPECT_EQ(itemCount("item_3"), 1);
 }
 
+TEST_F(CheckInTest, ALostSignInReplyShowsTheDayTheServerSigned) {
+    startServer();
+    const struct {
+        const char* name;
+        Fault fault;
+    } faults[] = {{"reply dropped", Fault::DropReply}, {"reply garbled", Fault::Garble}};
+    int signedDays = 0;
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        call([] { requests()->send_getCheckInConfig(); });
+        auto* calendar = dynamic_cast<DailyAttendance*>(scene()->getChildByTag(RequestData::kCheckInTag));
+        ASSERT_NE(calendar, nullptr);
+        ASSERT_EQ(calendar->signedDays, signedDays);
+        ASSERT_TRUE(calendar->signButton->isTouchEnabled());
+        stepSeconds(0.5);
+        servers.back()->setFault(f.fault, 1);
+        clickWidget("btn_SX");
+        // The server signed today in; the calendar asked for again says so.
+        ASSERT_TRUE(waitFor([&] { return calendar->signedDays == signedDays + 1; }));
+        ++signedDays;
+        EXPECT_FALSE(user()->showSign);
+        EXPECT_FALSE(calendar->signButton->isTouchEnabled());
+        EXPECT_EQ(widget<eng::ui::ImageView>(cellPanel(calendar, signedDays - 1), "Image_BG")->getPicture(),
+                  "pic_qiandaogezi01.png");
+        // The day's award is lost with the reply, and no popup claims it.
+        EXPECT_EQ(user()->goldNum, 0);
+        EXPECT_EQ(itemCount("item_3"), 0);
+        EXPECT_FALSE(calendar->popupNode);
+        takeTips();
+        calendar->removeFromParent(true);
+        serverClock += uitest::kOneDay;
+    }
+}
+
+TEST_F(CheckInTest, ASignInAnsweredAfterTheCalendarClosedEndsTodaysOffer) {
+    startServer();
+    call([] { requests()->send_getCheckInConfig(); });
+    ASSERT_NE(scene()->getChildByTag(RequestData::kCheckInTag), nullptr);
+    stepSeconds(0.5);
+    servers.back()->setDelay(std::chrono::milliseconds(300), 1);
+    clickWidget("btn_SX");
+    clickWidget("btn_FH");
+    stepSeconds(0.25);
+    ASSERT_EQ(scene()->getChildByTag(RequestData::kCheckInTag), nullptr);
+    awaitReply();
+    EXPECT_EQ(user()->goldNum, 110);
+    // The main menu opens the calendar by itself only while today is offered.
+    EXPECT_FALSE(user()->showSign);
+}
+
+TEST_F(CheckInTest, ASignInAcrossMidnightShowsWhatTheReplyGranted) {
+    // Signed in on the 30th; the calendar opened at 23:59 on the 31st shows day 2 as today.
+    serverClock = uitest::kDay27 + 3 * uitest::kOneDay;
+    startServer();
+    call([] { requests()->send_getCheckInInfo(); });
+    serverClock = uitest::kDay27 + 4 * uitest::kOneDay + 11 * 3600 + 59 * 60;
+    call([] { requests()->send_getCheckInConfig(); });
+    auto* calendar = dynamic_cast<DailyAttendance*>(scene()->getChildByTag(RequestData::kCheckInTag));
+    ASSERT_NE(calendar, nullptr);
+    ASSERT_EQ(calendar->signedDays, 1);
+    ASSERT_EQ(user()->checkInList[1].awards[0].itemId, "item_3");
+    stepSeconds(0.5);
+
+    // Accepted after midnight: January's first sign-in, day 1's 110 gold.
+    serverClock += 120;
+    NotificationRecorder posts({Notify::CMD_CheckInInfomation});
+    clickWidget("btn_SX");
+    ASSERT_TRUE(waitFor([&] { return posts.count(Notify::CMD_CheckInInfomation) == 1; }));
+    const int64_t replyFrame = frame();
+    EXPECT_EQ(user()->goldNum, 220);
+    EXPECT_EQ(itemCount("item_3"), 0);
+    eng::Node* panel = rewardPanel(calendar);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(widget<eng::ui::ImageView>(panel, "Image_1")->getPicture(), "icon_jinbi.png");
+    EXPECT_EQ(widget<eng::ui::TextBMFont>(panel, "fnt_DJ1")->getString(), "110");
+    step(replyFrame + 150 - frame());
+    const std::vector<eng::Sprite*> flying = FlyEffectManager::getInstance()->getFlyingSprites();
+    ASSERT_EQ(flying.size(), 1u);
+    EXPECT_NE(flying[0]->getPicture(), "item_3.png");
+}
+
+TEST_F(CheckInTest, TheServersNextDayOffersTheSignInAgain) {
+    startServer();
+    call([] { requests()->send_getCheckInConfig(); });
+    auto* calendar = dynamic_cast<DailyAttendance*>(scene()->getChildByTag(RequestData::kCheckInTag));
+    ASSERT_NE(calendar, nullptr);
+    call([&] { calendar->CheckInOneDay(nullptr); });
+    ASSERT_FALSE(user()->showSign);
+    calendar->removeFromParent(true);
+    // Past the server's midnight, with the game still running: the calendar asks and is told.
+    serverClock += uitest::kOneDay;
+    call([] { requests()->send_getCheckInConfig(); });
+    EXPECT_TRUE(user()->showSign);
+    calendar = dynamic_cast<DailyAttendance*>(scene()->getChildByTag(RequestData::kCheckInTag));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->signedDays, 1);
+    EXPECT_TRUE(calendar->signButton->isTouchEnabled());
+    EXPECT_EQ(widget<eng::ui::ImageView>(cellPanel(calendar, 1), "Image_BG")->getPicture(), "pic_qiandaogezi03.png");
+}
+
 TEST_F(CheckInTest, AChestOpensOnItsCellAndALaterOpeningKeepsItsOwnEffect) {
     const std::vector<ItemDetail> chest{award("gold", 500), award("item_8", 1)};
     DailyAttendance* calendar =
         openCalendar({checkInDay(1, chest, 1), checkInDay(2, chest, 2), checkInDay(3, {award("gold", 5)})}, 0, true);
     ASSERT_NE(calendar, nullptr);
-    signInAccepted();
+    signInAccepted(chest);
     ASSERT_TRUE(calendar->chestOpenEffect);
     const eng::RefPtr<eng::SkeletonAnimation> first = calendar->chestOpenEffect;
     EXPECT_EQ(first->getSkeletonFile(), "jinbaoxiangdakai.json");
@@ -290,7 +393,7 @@ TEST_F(CheckInTest, AChestOpensOnItsCellAndALaterOpeningKeepsItsOwnEffect) {
 
     // A second accepted sign-in half-way: its opening replaces the first in the field.
     stepSeconds(0.5);
-    signInAccepted();
+    signInAccepted(chest);
     ASSERT_TRUE(calendar->chestOpenEffect);
     const eng::RefPtr<eng::SkeletonAnimation> second = calendar->chestOpenEffect;
     EXPECT_NE(second, first);
@@ -322,7 +425,7 @@ TEST_F(CheckInTest, RepliesAndListsTheCalendarCannotPlaceAreCountedAndSkipped) {
     EXPECT_TRUE(logged("chest look 7 is not 0-2"));
 
     // Day 2: a popup without content; it still goes at the fly step.
-    signInAccepted();
+    signInAccepted(seven);
     EXPECT_TRUE(calendar->popupNode);
     EXPECT_EQ(rewardPanel(calendar), nullptr);
     stepSeconds(2.5);
@@ -330,20 +433,24 @@ TEST_F(CheckInTest, RepliesAndListsTheCalendarCannotPlaceAreCountedAndSkipped) {
     EXPECT_TRUE(FlyEffectManager::getInstance()->getFlyingSprites().empty());
     assetsMayBeMissing = true;  // "Tips_JLDJ7.csb" is missing on purpose
 
-    // A list too short for the sign-in (a second accepted tap): no popup, counted and redrawn.
+    // A sign-in past the end of the list (a second accepted tap): what it granted still
+    // shows and flies, its chest in look 0; the list is redrawn as signed.
     calendar->removeFromParent(true);
     calendar = openCalendar({checkInDay(1, {award("gold", 110)})}, 0, true);
     ASSERT_NE(calendar, nullptr);
-    signInAccepted();
-    signInAccepted();
+    signInAccepted({award("gold", 110)});
+    signInAccepted({award("gold", 150), award("item_8", 1)});
     EXPECT_EQ(calendar->signedDays, 2);
-    EXPECT_FALSE(calendar->popupNode);
-    EXPECT_TRUE(logged("no day listed at 1"));
+    ASSERT_NE(rewardPanel(calendar), nullptr);
+    EXPECT_EQ(widget<eng::ui::TextBMFont>(rewardPanel(calendar), "fnt_DJ1")->getString(), "150");
+    EXPECT_TRUE(logged("no day listed at 1; its chest opens in look 0"));
+    ASSERT_TRUE(calendar->chestOpenEffect);
+    EXPECT_EQ(calendar->chestOpenEffect->getSkeletonFile(), "yinbaoxiangdakai.json");
     EXPECT_FALSE(calendar->signButton->isTouchEnabled());
     EXPECT_EQ(widget<eng::ui::ImageView>(cellPanel(calendar, 0), "Image_BG")->getPicture(), "pic_qiandaogezi01.png");
-    stepSeconds(3);
-    EXPECT_TRUE(FlyEffectManager::getInstance()->getFlyingSprites().empty());
-    EXPECT_EQ(user()->goldNum, 0);
+    stepSeconds(2.5);
+    EXPECT_EQ(FlyEffectManager::getInstance()->getFlyingSprites().size(), 2u);
+    EXPECT_EQ(user()->goldNum, 0);  // the calendar grants nothing
 }
 
 TEST_F(CheckInTest, BackClosesAfterTheFadeWithoutASound) {

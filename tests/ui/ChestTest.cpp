@@ -6,6 +6,7 @@
 #include <rapidjson/document.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,13 +49,7 @@ class ChestTest : public uitest::RewardsFixture {
 protected:
     void SetUp() override {
         RewardsFixture::SetUp();
-        answerInProcess([this](const eng::HttpRequest& request) {
-            requestLog.add(request);
-            const std::string path = pathOf(request.url);
-            std::lock_guard lock(repliesMutex);
-            auto it = replies.find(path);
-            return it == replies.end() ? Reply{200, kEmptySuccess, ""} : it->second;
-        });
+        answerAfter(1);
         for (const char* name : {"PurchaseItem", "purchaseGoldkeyLayer", "purchasePowLayer"}) {
             ScreenFactory::instance().registerScreen(name, [this, name](const ScreenArgs& args) -> eng::Node* {
                 made.push_back(std::string(name) + "(" + args.textAt(0) + ")");
@@ -65,6 +60,17 @@ protected:
         }
     }
 
+    // The replies set with answer() (an empty success otherwise), `frames` after each send.
+    void answerAfter(int frames) {
+        answerInProcess(
+            [this](const eng::HttpRequest& request) {
+                requestLog.add(request);
+                std::lock_guard lock(repliesMutex);
+                auto it = replies.find(pathOf(request.url));
+                return it == replies.end() ? Reply{200, kEmptySuccess, ""} : it->second;
+            },
+            frames);
+    }
     static std::string pathOf(const std::string& url) {
         const size_t api = url.find("api/");
         return api == std::string::npos ? url : url.substr(api);
@@ -275,7 +281,7 @@ TEST_F(ChestTest, OpeningTheScreenReportsTheKeysTwice) {
     ASSERT_EQ(requests.size(), 2u);
     for (const Sent& request : requests) {
         EXPECT_EQ(request.path, "api/charactor/refresh");
-        EXPECT_EQ(request.member("boxkeys"), R"({"goldkey_num":2,"silverkey_num":0})");
+        EXPECT_EQ(request.member("boxkeys"), R"({"goldkey_num":2,"silverkey_num":0,"scroll_num":0})");
     }
     closeScreen();
 
@@ -436,7 +442,7 @@ TEST_F(ChestTest, ServerFaultsOnAnOpenAndAPaidRenewalLoseNothing) {
         setItem("item_18", 1);
         openFromServer();
         NotificationRecorder failures({Notify::requestFailed});
-
+        NotificationRecorder lists({Notify::ChestItemList});
         servers.back()->setFault(f.fault, 1);
         clickWidget("btn_BX2");
         ASSERT_TRUE(waitFor([&] { return failures.posts().size() == 1; }));
@@ -444,6 +450,13 @@ TEST_F(ChestTest, ServerFaultsOnAnOpenAndAPaidRenewalLoseNothing) {
         EXPECT_EQ(layer->chestSlots[2].opened, 0);
         EXPECT_EQ(layer->currentChest, -1);
         EXPECT_EQ(enabledButtons(), all(true));
+        // The list asked for again shows the set as the server left it: the slot closed,
+        // the centre locked.
+        ASSERT_TRUE(waitFor([&] { return lists.count(Notify::ChestItemList) == 1; }));
+        EXPECT_EQ(layer->chestSlots[2].opened, 0);
+        std::vector<bool> outer = all(true);
+        outer[openChestLayer::kCentre] = false;
+        EXPECT_EQ(enabledButtons(), outer);
         EXPECT_EQ(itemCount("item_16"), 1);
         takeTips();
 
@@ -462,17 +475,101 @@ TEST_F(ChestTest, ServerFaultsOnAnOpenAndAPaidRenewalLoseNothing) {
     }
 }
 
+TEST_F(ChestTest, ALostOpenReplyShowsTheChestTheServerOpened) {
+    useLocalServer();
+    const struct {
+        const char* name;
+        Fault fault;
+        int slot;
+    } faults[] = {{"reply dropped", Fault::DropReply, 0}, {"reply garbled", Fault::Garble, 1}};
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        setItem("item_16", 1);
+        openFromServer();
+        const int gold = user()->goldNum;
+        NotificationRecorder lists({Notify::ChestItemList, Notify::requestFailed});
+        servers.back()->setFault(f.fault, 1);
+        clickWidget("btn_BX" + std::to_string(f.slot));
+        // The server opened it; the list asked for again says so.
+        ASSERT_TRUE(waitFor([&] { return lists.count(Notify::ChestItemList) == 1; }));
+        EXPECT_EQ(lists.names(), (std::vector<std::string>{Notify::requestFailed, Notify::ChestItemList}));
+        EXPECT_EQ(layer->chestSlots[static_cast<size_t>(f.slot)].opened, 1);
+        EXPECT_FALSE(chestButton(f.slot)->isVisible());
+        EXPECT_TRUE(shown("Image_BXW0_" + std::to_string(f.slot)));
+        // What it held is lost with the reply: nothing granted, the key kept.
+        EXPECT_EQ(user()->goldNum, gold);
+        EXPECT_EQ(itemCount("item_16"), 1);
+        EXPECT_EQ(layer->opening, openChestLayer::Opening::None);
+        takeTips();
+        closeScreen();
+    }
+}
+
+TEST_F(ChestTest, TheScreensOwnListsFillItAndOpenNoScreenOnceItHasClosed) {
+    const std::string renewed = R"({"error_code":0,"data":{"refresh_time_remain":3600,"boxes":{"1":0,"2":0,"3":0,"4":0,)"
+                                R"("5":0,"6":0,"7":0,"8":0,"9":0}}})";
+    answer("api/box/refresh_boxes", Reply{200, renewed, ""});
+    answer("api/box/info", Reply{200, renewed, ""});
+    answer("api/box/open_box", Reply{200, R"({"error_code":0,"data":{"gold":5}})", ""});
+    const auto envelopeOnly = [](const Sent& request) {
+        rapidjson::Document document;
+        EXPECT_TRUE(eng::JsonText::parse(request.json, document) && document.IsObject());
+        std::vector<std::string> names;
+        for (const auto& member : document.GetObject()) names.emplace_back(member.name.GetString());
+        return names == std::vector<std::string>{"uid", "timestamp"};
+    };
+    // The one request sent is the list's as ever; its reply, come after the screen closed,
+    // opens none and keeps nothing.
+    const auto answeredAfterClosing = [&](const char* path) {
+        const std::vector<Sent> requests = sent();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].path, path);
+        EXPECT_TRUE(envelopeOnly(requests[0]));
+        closeScreen();
+        step(40);
+        EXPECT_EQ(shownScreen(), nullptr);
+        EXPECT_TRUE(user()->chestItemList.empty());
+    };
+
+    // The free renewal.
+    openWith({1, 0, 0, 0, 0, 0, 0, 0, 0}, 0);
+    step(70);  // the countdown has stopped
+    answerAfter(30);
+    forget();
+    clickWidget("btn_SX");
+    answeredAfterClosing("api/box/refresh_boxes");
+
+    // The list after the centre.
+    answerAfter(1);
+    openWith(kOuterOpened);
+    NotificationRecorder posts({Notify::ChestItemBack});
+    tapChest(4);
+    handedOver();
+    ASSERT_TRUE(runUntil([&] { return popup() != nullptr; }, 10));
+    answerAfter(30);
+    forget();
+    ASSERT_TRUE(runUntil([&] { return posts.count(Notify::ChestItemBack) == 1; }, 300));
+    answeredAfterClosing("api/box/info");
+    takeTips();
+
+    // Over the local server: a paid renewal held back until the screen has gone.
+    useLocalServer();
+    setItem("item_18", 1);
+    openFromServer();
+    layer->chestSlots[0].opened = 1;  // as after an opening
+    servers.back()->setDelay(std::chrono::milliseconds(300), 1);
+    clickWidget("btn_SX");
+    closeScreen();
+    awaitReply();
+    step();
+    EXPECT_EQ(shownScreen(), nullptr);
+    EXPECT_TRUE(user()->chestItemList.empty());
+}
+
 TEST_F(ChestTest, ClosingWhileAnOpeningWaitsGrantsItThenCloses) {
     setItem("item_17", 1);
     answer("api/box/open_box", Reply{200, R"({"error_code":0,"data":{"gold":700}})", ""});
-    answerInProcess(
-        [this](const eng::HttpRequest& request) {
-            requestLog.add(request);
-            std::lock_guard lock(repliesMutex);
-            auto it = replies.find(pathOf(request.url));
-            return it == replies.end() ? Reply{200, kEmptySuccess, ""} : it->second;
-        },
-        30);
+    answerAfter(30);
     openWith(kAllClosed);
     step(40);  // the key reports answered
     const int gold = user()->goldNum;
@@ -540,8 +637,14 @@ TEST_F(ChestTest, APaidRenewalTakesTheScrollWhenTheListArrives) {
     clickWidget("btn_SX");
     EXPECT_EQ(sentPaths(), std::vector<std::string>{"api/box/refresh_boxes"});
     EXPECT_EQ(itemCount("item_18"), 1);
+    // A list that renews nothing (one asked for again) neither takes the scroll nor plays
+    // the renewal.
+    eng::NotificationCenter::instance().post(Notify::ChestItemList);
+    EXPECT_EQ(itemCount("item_18"), 1);
+    EXPECT_TRUE(effectsUnder(layer, "baoxiangshuaxin").empty());
+    EXPECT_TRUE(layer->paidRefreshPending);
     step();
-    // The list came while the countdown runs: the renewal effect and sound.
+    // The renewed list came while the countdown runs: the renewal effect and sound.
     EXPECT_EQ(itemCount("item_18"), 0);
     EXPECT_EQ(itemSaves, 1);
     EXPECT_EQ(effectsUnder(layer, "baoxiangshuaxin").size(), 1u);
@@ -574,7 +677,7 @@ TEST_F(ChestTest, TheCountdownShowsTicksAndStops) {
         step(30);
         const std::vector<Sent> requests = sent();
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(requests[0].member("boxkeys"), R"({"goldkey_num":0,"silverkey_num":3})");
+        EXPECT_EQ(requests[0].member("boxkeys"), R"({"goldkey_num":0,"silverkey_num":3,"scroll_num":0})");
         closeScreen();
     }
     // Without keys only the flag goes.

@@ -155,6 +155,38 @@ TEST_F(MailboxTest, OneRowOfOneHundredEightyPerMailAndReadRowsSendNothing) {
     EXPECT_TRUE(playedEffects().empty());
 }
 
+TEST_F(MailboxTest, ALostTakingShowsTheMailTheServerMarkedTaken) {
+    startServer();
+    call([] { requests()->send_getEmailInfo(); });
+    E_Mail* mailbox = shownMailbox(scene());
+    ASSERT_NE(mailbox, nullptr);
+    step();
+    const struct {
+        const char* name;
+        Fault fault;
+        const char* title;  // the first new mail, tapped
+    } faults[] = {{"reply dropped", Fault::DropReply, "欢迎来到布拉莫大冒险"}, {"reply garbled", Fault::Garble, "新手礼包"}};
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.name);
+        ASSERT_EQ(user()->emailList[0].title, f.title);
+        NotificationRecorder posts({Notify::CMD_ReadEmailInfomation});
+        servers.back()->setFault(f.fault, 1);
+        tapRow(0);
+        // The server took it; the mailbox asked for again shows it taken.
+        ASSERT_TRUE(waitFor([&] { return posts.count(Notify::CMD_ReadEmailInfomation) == 1; }));
+        const auto taken = std::find_if(user()->emailList.begin(), user()->emailList.end(),
+                                        [&](const EmailValue& mail) { return mail.title == f.title; });
+        ASSERT_NE(taken, user()->emailList.end());
+        EXPECT_FALSE(taken->isNew);
+        EXPECT_EQ(shownMailbox(scene()), mailbox);
+        takeTips();
+    }
+    // The attachments are lost with the replies.
+    EXPECT_EQ(user()->goldNum, 0);
+    EXPECT_EQ(itemCount("item_16"), 0);
+    EXPECT_EQ(badge(mailbox), "1");
+}
+
 TEST_F(MailboxTest, TakingAttachmentsOverTheServerGrantsEachOnce) {
     startServer();
     call([] { requests()->send_getEmailInfo(); });

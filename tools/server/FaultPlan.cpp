@@ -5,7 +5,7 @@
 namespace {
 
 // Drop first: a closed connection hides any other fault.
-constexpr Fault kPrecedence[] = {Fault::Drop, Fault::Fail, Fault::Garble, Fault::WrongSignature};
+constexpr Fault kPrecedence[] = {Fault::Drop, Fault::Fail, Fault::DropReply, Fault::Garble, Fault::WrongSignature};
 
 }  // namespace
 

@@ -11,6 +11,7 @@ enum class Fault {
     Drop,            // the connection is closed with no reply at all
     Garble,          // the reply body is cut in half, so it is no longer JSON
     WrongSignature,  // the request is refused as if its signature were wrong
+    DropReply,       // the request is carried out, then the connection is closed with no reply
 };
 
 class FaultPlan {
@@ -25,7 +26,8 @@ public:
     void clear();
 
     // What happens to one request. The delay and one fault can both apply: Drop before
-    // Fail before Garble before WrongSignature, and only the applied one is used up.
+    // Fail before DropReply before Garble before WrongSignature, and only the applied one
+    // is used up.
     struct Step {
         std::chrono::milliseconds delay{0};
         std::optional<Fault> fault;
@@ -39,5 +41,5 @@ private:
     std::chrono::milliseconds delay_{0};
     int delayRequests_ = 0;
     // Requests left per Fault, indexed by its value.
-    int faultRequests_[4] = {};
+    int faultRequests_[5] = {};
 };

@@ -96,6 +96,17 @@ bool GameServer::start() {
     if (!loadData()) {
         return false;
     }
+    std::string error;
+    if (!options_.storePath.empty()) {
+        auto store = std::make_unique<PlayerStore>();
+        std::vector<std::string> problems;
+        const bool usable = store->open(options_.storePath, error) && players_.useStore(std::move(store), problems, error);
+        for (const std::string& problem : problems) logLine("store: " + problem);
+        if (!usable) {
+            logLine("store: " + error);
+            return false;
+        }
+    }
 
     auto http = std::make_unique<httplib::Server>();
     // Address reuse for quick restarts, but no port sharing: a second server on a port in
@@ -107,8 +118,13 @@ bool GameServer::start() {
     auto serveRequest = [this](const httplib::Request& request, httplib::Response& response) {
         serve(request, response);
     };
+    // Every method the library routes reaches serve(), which answers all but POST with 405.
     http->Post(".*", serveRequest);
     http->Get(".*", serveRequest);
+    http->Put(".*", serveRequest);
+    http->Delete(".*", serveRequest);
+    http->Patch(".*", serveRequest);
+    http->Options(".*", serveRequest);
 
     int port = options_.port;
     if (port == 0) {
@@ -223,14 +239,18 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
         holdBack(step.delay);
         delayed = " (delayed " + std::to_string(step.delay.count()) + " ms)";
     }
-
-    if (step.fault == Fault::Drop) {
+    // The game sees the connection close with not a byte of reply.
+    const auto drop = [&](const std::string& done) {
         if (dropConnection(request)) {
-            logLine(head + "dropped by fault" + delayed);
+            logLine(head + done + "dropped by fault" + delayed);
             return;
         }
-        logLine(head + "500, the connection to drop was not found" + delayed);
+        logLine(head + "500, " + done + "the connection to drop was not found" + delayed);
         response.status = 500;
+    };
+
+    if (step.fault == Fault::Drop) {
+        drop("");
         return;
     }
     if (step.fault == Fault::Fail) {
@@ -241,6 +261,11 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
     }
 
     Reply reply = answer(request, step.fault == Fault::WrongSignature);
+    if (step.fault == Fault::DropReply) {
+        // Carried out, as when the connection breaks on the way back.
+        drop(reply.outcome + ", reply ");
+        return;
+    }
     if (step.fault == Fault::Garble) {
         reply.body.resize(reply.body.size() / 2);
         reply.outcome += ", garbled by fault";
@@ -306,7 +331,7 @@ GameServer::Reply GameServer::login(const rapidjson::Value& request) {
         if (!member->value.IsString()) {
             return errorReply(200, kMalformedRequest, "请求数据格式错误", "login: \"uid\" is not a text");
         }
-        uid = member->value.GetString();
+        uid.assign(member->value.GetString(), member->value.GetStringLength());
     }
     int clientVersion = 0;
     if (auto member = request.FindMember("last_update_time"); member != request.MemberEnd()) {
@@ -318,7 +343,10 @@ GameServer::Reply GameServer::login(const rapidjson::Value& request) {
     }
 
     bool created = false;
-    ServerPlayer player = players_.login(uid, created);
+    std::string error;
+    const std::optional<ServerPlayer> found = players_.login(uid, created, error);
+    if (!found) return notStored(error, "login: the new player");
+    const ServerPlayer& player = *found;
     const bool sendConfigs = clientVersion != data_.version();
 
     rapidjson::Document reply(rapidjson::kObjectType);
@@ -362,6 +390,10 @@ std::string GameServer::toText(const rapidjson::Value& value) {
 
 GameServer::Reply GameServer::refusal(const char* message, std::string outcome) {
     return errorReply(200, kRefused, message, std::move(outcome));
+}
+
+GameServer::Reply GameServer::notStored(const std::string& error, std::string outcome) {
+    return errorReply(500, kNotStored, "服务器暂时无法保存", std::move(outcome) + " not stored: " + error);
 }
 
 GameServer::Reply GameServer::errorReply(int status, int code, const char* message, std::string outcome) {

@@ -2,7 +2,8 @@
 // A local game server on 127.0.0.1 for the tests and the host program: it checks each
 // request's signature, answers the login with the demo configuration, the meta-game requests
 // (chests, check-in, mail, ranking, nickname, friends) from the demo data, and, with `admin`,
-// the level tools' administration requests; it keeps its players in memory. Each endpoint is
+// the level tools' administration requests; it keeps its players in memory and, with a store,
+// in a SQLite file across restarts. Each endpoint is
 // one entry of a table from path to handler; faults can be switched on at any time to make
 // it slow, failing or broken.
 
@@ -47,6 +48,8 @@ public:
         // Seconds since the epoch, for the check-in day and the chest renewal; the system
         // clock when empty. Called from the server's threads.
         std::function<int64_t()> clock{};
+        // The SQLite file that keeps the players across restarts; in memory only when empty.
+        std::string storePath{};
     };
 
     // Nicknames longer than this many characters are refused.
@@ -59,6 +62,7 @@ public:
     static constexpr int kMethodNotAllowed = 4;
     static constexpr int kUnknownPlayer = 5;
     static constexpr int kRefused = 6;
+    static constexpr int kNotStored = 7;
 
     explicit GameServer(Options options);
     ~GameServer();
@@ -122,12 +126,16 @@ private:
     // The reply envelope of a success: "error_code" 0, "data" and the player's mail count.
     static Reply success(rapidjson::Document& reply, rapidjson::Value& data, const ServerPlayer& player,
                          std::string outcome);
-    Reply chestList(ServerPlayer& player, bool renew, std::string outcome);
+    // Every chest closed again and the countdown started anew.
+    void renewChests(ServerPlayer& player) const;
+    Reply chestList(ServerPlayer& player, std::string outcome);
     Reply mailList(const ServerPlayer& player, rapidjson::Value* award, std::string outcome);
     Reply levelTables(const std::string& conquerId, std::string outcome);
 
     static std::string toText(const rapidjson::Value& value);
     static Reply errorReply(int status, int code, const char* message, std::string outcome);
+    // A change the store could not keep (HTTP 500, error_code kNotStored): nothing was changed.
+    static Reply notStored(const std::string& error, std::string outcome);
     // A refusal the player is shown (HTTP 200, error_code kRefused).
     static Reply refusal(const char* message, std::string outcome);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "server/GameServer.h"
 #include "engine/io/JsonText.h"
+#include "engine/ui/Utf8.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ using Allocator = rapidjson::Document::AllocatorType;
 constexpr const char* kMalformed = "请求数据格式错误";
 // The centre chest opens only after the other eight.
 constexpr int kCentreChest = 5;
+constexpr int kFirstGoldChest = 7;
 
 struct Day {
     int monthKey = 0;  // year × 12 + month
@@ -49,11 +52,20 @@ const Json* member(const Json& object, const char* name) {
     return it == object.MemberEnd() ? nullptr : &it->value;
 }
 
+// By the whole name, NULs included.
+const Json* member(const Json& object, const std::string& name) {
+    if (!object.IsObject()) return nullptr;
+    auto it = object.FindMember(Json(rapidjson::StringRef(name.data(), name.size())));
+    return it == object.MemberEnd() ? nullptr : &it->value;
+}
+
+constexpr const char* kBoardTables[] = {"DownTable", "TableTable", "UpTable", "MidTable"};
+
 // Four tables of the 81 cells: ints, and [upper edge, left edge] int pairs in "MidTable".
 bool isBoard(const Json* info) {
     constexpr rapidjson::SizeType kCells = 81;
     if (!info || !info->IsObject()) return false;
-    for (const char* name : {"DownTable", "TableTable", "UpTable", "MidTable"}) {
+    for (const char* name : kBoardTables) {
         const Json* table = member(*info, name);
         if (!table || !table->IsArray() || table->Size() != kCells) return false;
         for (const Json& cell : table->GetArray()) {
@@ -68,7 +80,7 @@ bool isBoard(const Json* info) {
 void keep(rapidjson::Document& store, const std::string& id, const Json& value) {
     auto& allocator = store.GetAllocator();
     if (!store.IsObject()) store.SetObject();
-    auto it = store.FindMember(id.c_str());
+    auto it = store.FindMember(Json(rapidjson::StringRef(id.data(), id.size())));
     if (it != store.MemberEnd()) {
         it->value.CopyFrom(value, allocator);
     } else {
@@ -76,10 +88,26 @@ void keep(rapidjson::Document& store, const std::string& id, const Json& value) 
     }
 }
 
-// The number of UTF-8 characters of a text.
-size_t characters(const std::string& text) {
-    return static_cast<size_t>(
-        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+// The whole text of a JSON string, NULs included.
+std::string textOf(const Json& value) { return std::string(value.GetString(), value.GetStringLength()); }
+
+// Adds without passing the int range; counts from reports may be anything.
+void addCount(int& held, int amount) {
+    const int64_t sum = static_cast<int64_t>(held) + amount;
+    held = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The keys and scrolls an award grants join what the chest rules count.
+void countKeys(ServerPlayer& player, const Json& award) {
+    const Json* items = member(award, "item");
+    if (!items || !items->IsArray()) return;
+    for (const Json& item : items->GetArray()) {
+        if (!item.IsArray() || item.Size() != 2 || !item[0].IsString() || !item[1].IsInt()) continue;
+        const std::string id = textOf(item[0]);
+        int* held = id == "item_16" ? &player.silverKeys : id == "item_17" ? &player.goldKeys
+                  : id == "item_18" ? &player.scrolls : nullptr;
+        if (held) addCount(*held, item[1].GetInt());
+    }
 }
 
 // The sum of award objects: gold and diamonds added, items listed in order.
@@ -131,19 +159,31 @@ void GameServer::addPlayerEndpoint(const std::string& path, PlayerHandler handle
             return errorReply(200, kMalformedRequest, kMalformed, path + ": no \"uid\" text");
         }
         Reply reply;
-        const bool known = players_.update(uid->GetString(), [&](ServerPlayer& player) { reply = handler(request, player); });
-        if (!known) return errorReply(200, kUnknownPlayer, "未知的玩家", path + ": unknown uid");
+        std::string error;
+        switch (players_.update(textOf(*uid), [&](ServerPlayer& player) { reply = handler(request, player); }, error)) {
+            case PlayerRegistry::Outcome::UnknownPlayer:
+                return errorReply(200, kUnknownPlayer, "未知的玩家", path + ": unknown uid");
+            case PlayerRegistry::Outcome::NotStored: return notStored(error, path);
+            case PlayerRegistry::Outcome::Done: break;
+        }
         return reply;
     });
 }
 
 // ---- chests ----
 
-GameServer::Reply GameServer::chestList(ServerPlayer& player, bool renew, std::string outcome) {
+void GameServer::renewChests(ServerPlayer& player) const {
+    player.chestOpened.fill(false);
+    player.chestRefreshAt = now() + data_.chestRefreshSeconds();
+}
+
+GameServer::Reply GameServer::chestList(ServerPlayer& player, std::string outcome) {
     const int64_t t = now();
-    if (renew || player.chestRefreshAt == 0 || t >= player.chestRefreshAt) {
-        if (player.chestRefreshAt != 0 || renew) player.chestOpened.fill(false);
+    // The first look starts the countdown; a look after it has run out renews the set.
+    if (player.chestRefreshAt == 0) {
         player.chestRefreshAt = t + data_.chestRefreshSeconds();
+    } else if (t >= player.chestRefreshAt) {
+        renewChests(player);
     }
     rapidjson::Document reply;
     auto& allocator = reply.GetAllocator();
@@ -178,9 +218,17 @@ GameServer::Reply GameServer::mailList(const ServerPlayer& player, Json* award, 
 
 void GameServer::addMetaEndpoints() {
     addPlayerEndpoint("api/box/info",
-                      [this](const Json&, ServerPlayer& player) { return chestList(player, false, "chest list"); });
+                      [this](const Json&, ServerPlayer& player) { return chestList(player, "chest list"); });
+    // Free once the countdown has run out; before, it takes a vault reset scroll.
     addPlayerEndpoint("api/box/refresh_boxes", [this](const Json&, ServerPlayer& player) {
-        return chestList(player, true, "chests renewed");
+        std::string outcome = "chests renewed";
+        if (now() < player.chestRefreshAt) {
+            if (player.scrolls < 1) return refusal("刷新冷却时间未到", "renewal: countdown runs and no scroll");
+            --player.scrolls;
+            outcome += " with a scroll";
+        }
+        renewChests(player);
+        return chestList(player, std::move(outcome));
     });
     addPlayerEndpoint("api/box/open_box", [this](const Json& request, ServerPlayer& player) {
         const Json* box = member(request, "box_id");
@@ -188,24 +236,40 @@ void GameServer::addMetaEndpoints() {
         if (slot < 1 || slot > ServerPlayer::kChests || std::to_string(slot) != box->GetString()) {
             return errorReply(200, kMalformedRequest, kMalformed, "open box: \"box_id\" is not a slot 1-9");
         }
+        const std::string opening = "open box " + std::to_string(slot);
         bool& opened = player.chestOpened[static_cast<size_t>(slot - 1)];
-        if (opened) return refusal("宝箱已打开", "open box " + std::to_string(slot) + ": already open");
+        if (opened) return refusal("宝箱已打开", opening + ": already open");
         if (slot == kCentreChest &&
             std::count(player.chestOpened.begin(), player.chestOpened.end(), true) < ServerPlayer::kChests - 1) {
-            return refusal("请先打开其他宝箱", "open box 5: other chests still closed");
+            return refusal("请先打开其他宝箱", opening + ": other chests still closed");
         }
+        // Boxes 7-9 are gold, the other outer ones silver.
+        int* key = slot == kCentreChest ? nullptr : slot >= kFirstGoldChest ? &player.goldKeys : &player.silverKeys;
+        if (key && *key < 1) {
+            return refusal(key == &player.goldKeys ? "您的金钥匙不足" : "您的银钥匙不足", opening + ": no key of its kind");
+        }
+        if (key) --*key;
         opened = true;
+        const Json& award = data_.chestRewards()[std::to_string(slot).c_str()];
+        countKeys(player, award);
+        // The centre ends the set.
+        if (slot == kCentreChest) renewChests(player);
         rapidjson::Document reply;
-        Json data(data_.chestRewards()[std::to_string(slot).c_str()], reply.GetAllocator());
-        return success(reply, data, player, "box " + std::to_string(slot) + " opened");
+        Json data(award, reply.GetAllocator());
+        return success(reply, data, player, opening + (slot == kCentreChest ? ", the set renewed" : ""));
     });
+    // The game's key report: its counts replace the server's ("scroll_num" only when sent).
     addPlayerEndpoint("api/charactor/refresh", [](const Json& request, ServerPlayer& player) {
         const Json* keys = member(request, "boxkeys");
         const Json* gold = keys ? member(*keys, "goldkey_num") : nullptr;
         const Json* silver = keys ? member(*keys, "silverkey_num") : nullptr;
-        if (!gold || !silver || !gold->IsInt() || !silver->IsInt()) {
+        const Json* scrolls = keys ? member(*keys, "scroll_num") : nullptr;
+        if (!gold || !silver || !gold->IsInt() || !silver->IsInt() || (scrolls && !scrolls->IsInt())) {
             return errorReply(200, kMalformedRequest, kMalformed, "keys: \"boxkeys\" is not two key counts");
         }
+        player.goldKeys = gold->GetInt();
+        player.silverKeys = silver->GetInt();
+        if (scrolls) player.scrolls = scrolls->GetInt();
         const bool closedLeft = std::find(player.chestOpened.begin(), player.chestOpened.end(), false) !=
                                 player.chestOpened.end();
         const bool canOpen = gold->GetInt() + silver->GetInt() > 0 && closedLeft;
@@ -232,6 +296,7 @@ void GameServer::addMetaEndpoints() {
         data.AddMember("month", today.month, allocator);
         data.AddMember("signed_days_len", static_cast<int>(player.signedDays.size()), allocator);
         data.AddMember("remain_days", today.daysInMonth - today.day, allocator);
+        data.AddMember("show_sign", !signedToday(player), allocator);
         Json days(rapidjson::kObjectType);
         for (int day = 1; day <= today.daysInMonth; ++day) {
             if (const Json* award = member(data_.checkInAwards(), std::to_string(day).c_str())) {
@@ -252,6 +317,7 @@ void GameServer::addMetaEndpoints() {
         Json data(rapidjson::kObjectType);
         const Json* day = member(data_.checkInAwards(), n.c_str());
         const Json* award = day ? member(*day, "award") : nullptr;
+        if (award) countKeys(player, *award);
         data.AddMember("award", award ? Json(*award, reply.GetAllocator()) : Json(rapidjson::kObjectType),
                        reply.GetAllocator());
         return success(reply, data, player, "sign-in " + n + " of the month");
@@ -278,6 +344,7 @@ void GameServer::addMetaEndpoints() {
         mail.isNew = false;
         rapidjson::Document scratch;
         Json award(data_.mails()[static_cast<rapidjson::SizeType>(mail.demoIndex)]["award"], scratch.GetAllocator());
+        countKeys(player, award);
         return mailList(player, &award, "mail " + std::to_string(i) + " taken");
     });
     addPlayerEndpoint("api/mail/receive_all", [this](const Json&, ServerPlayer& player) {
@@ -290,6 +357,7 @@ void GameServer::addMetaEndpoints() {
             mail.isNew = false;
             ++taken;
         }
+        countKeys(player, total);
         return mailList(player, taken > 0 ? &total : nullptr, std::to_string(taken) + " mails taken");
     });
     addPlayerEndpoint("api/mail/clean", [this](const Json&, ServerPlayer& player) {
@@ -356,22 +424,27 @@ void GameServer::addMetaEndpoints() {
         if (!name || !name->IsString()) {
             return errorReply(200, kMalformedRequest, kMalformed, "rename: \"new_name\" is not a text");
         }
-        const std::string text(name->GetString(), name->GetStringLength());
+        const std::string text = textOf(*name);
         if (text.empty()) return refusal("昵称不能为空", "rename: empty name");
-        if (characters(text) > kMaxNameLength) return refusal("昵称过长", "rename: name too long");
-        switch (players_.rename(uid->GetString(), text)) {
+        bool malformed = false;
+        eng::ui::utf8Sanitize(text, &malformed);
+        if (malformed) return refusal("昵称中有非法字符", "rename: not UTF-8");
+        if (eng::ui::utf8Length(text) > kMaxNameLength) return refusal("昵称过长", "rename: name too long");
+        std::string error;
+        switch (players_.rename(textOf(*uid), text, error)) {
             case PlayerRegistry::Rename::UnknownPlayer:
                 return errorReply(200, kUnknownPlayer, "未知的玩家", "api/charactor/rename: unknown uid");
             case PlayerRegistry::Rename::Taken: return refusal("昵称已被使用", "rename: name taken");
+            case PlayerRegistry::Rename::NotStored: return notStored(error, "rename");
             case PlayerRegistry::Rename::Renamed: break;
         }
         Reply reply;
-        players_.update(uid->GetString(), [&](ServerPlayer& player) {
+        players_.update(textOf(*uid), [&](ServerPlayer& player) {
             rapidjson::Document document;
             Json data(rapidjson::kObjectType);
             data.AddMember("role_name", Json(text, document.GetAllocator()), document.GetAllocator());
             reply = success(document, data, player, "renamed");
-        });
+        }, error);
         return reply;
     });
 
@@ -404,7 +477,7 @@ GameServer::Reply GameServer::levelTables(const std::string& conquerId, std::str
     auto& allocator = reply.GetAllocator();
     {
         std::lock_guard lock(boardsMutex_);
-        const Json* board = member(boards_, conquerId.c_str());
+        const Json* board = member(boards_, conquerId);
         if (!board || !board->IsObject()) return refusal("关卡不存在", outcome + ": no such level");
         reply.AddMember("error_code", 0, allocator);
         for (const auto& table : board->GetObject()) {
@@ -418,7 +491,7 @@ GameServer::Reply GameServer::levelTables(const std::string& conquerId, std::str
 void GameServer::addAdminEndpoints() {
     const auto conquerId = [](const Json& request) -> std::string {
         const Json* id = member(request, "conquer_id");
-        return id && id->IsString() ? id->GetString() : "";
+        return id && id->IsString() ? textOf(*id) : "";
     };
     endpoints_.emplace("admin/get_conquer_term_config", [this, conquerId](const Json& request) {
         return levelTables(conquerId(request), "level tables " + conquerId(request));
@@ -433,13 +506,20 @@ void GameServer::addAdminEndpoints() {
         keep(terms_, id, *info);
         return Reply{200, R"({"error_code":0,"data":{}})", "level parameters " + id + " stored"};
     });
-    // The board editor's upload: four tables of 81 cells, else nothing is kept.
+    // The board editor's upload: four tables of 81 cells for a level of the demo data, else
+    // nothing is kept; members besides the four tables are dropped.
     endpoints_.emplace("admin/update_conquer_config", [this, conquerId](const Json& request) {
         const Json* info = member(request, "info");
         const std::string id = conquerId(request);
         if (id.empty() || !isBoard(info)) return refusal(kMalformed, "board " + id + " refused");
+        if (!member(data_.configs()["conquer_config"], id)) return refusal("关卡不存在", "board " + id + ": no such level");
+        rapidjson::Document board(rapidjson::kObjectType);
+        for (const char* name : kBoardTables) {
+            board.AddMember(rapidjson::StringRef(name), Json(*member(*info, name), board.GetAllocator()),
+                            board.GetAllocator());
+        }
         std::lock_guard lock(boardsMutex_);
-        keep(boards_, id, *info);
+        keep(boards_, id, board);
         return Reply{200, R"({"error_code":0,"data":{}})", "board " + id + " stored"};
     });
     endpoints_.emplace("admin/get_conquer_config", [this](const Json&) {
@@ -465,12 +545,12 @@ void GameServer::addAdminEndpoints() {
 
 std::string GameServer::storedBoard(const std::string& conquerId) {
     std::lock_guard lock(boardsMutex_);
-    const Json* board = member(boards_, conquerId.c_str());
+    const Json* board = member(boards_, conquerId);
     return board ? toText(*board) : "";
 }
 
 std::string GameServer::storedParameters(const std::string& conquerId) {
     std::lock_guard lock(boardsMutex_);
-    const Json* terms = member(terms_, conquerId.c_str());
+    const Json* terms = member(terms_, conquerId);
     return terms ? toText(*terms) : "";
 }

@@ -1,5 +1,5 @@
 #pragma once
-// One player account as the server keeps it, in memory only.
+// One player account as the server keeps it: in memory, and in the store when there is one.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +14,8 @@ struct ServerPlayer {
     struct Mail {
         int demoIndex = 0;
         bool isNew = true;
+
+        bool operator==(const Mail&) const = default;
     };
 
     std::string uid;
@@ -30,9 +32,17 @@ struct ServerPlayer {
     std::array<bool, kChests> chestOpened{};
     int64_t chestRefreshAt = 0;  // seconds since the epoch; 0 before the first look
 
+    // The keys and vault reset scrolls the game last reported ("api/charactor/refresh"),
+    // with what the server granted since added and what it spent taken.
+    int goldKeys = 0;
+    int silverKeys = 0;
+    int scrolls = 0;
+
     // Best score by level, and the portrait, as the last progress upload gave them.
     std::map<int, int> scores;
     int headIndex = 0;
+
+    bool operator==(const ServerPlayer&) const = default;
 
     int newMailCount() const {
         int count = 0;

@@ -17,12 +17,14 @@ constexpr int kDefaultPort = 2016;
 
 void usage() {
     std::cerr
-        << "usage: gameserver [--port N] [--salt-file FILE] [--data DIR] [--admin]\n"
-           "                  [--delay MS[:N]] [--fail N] [--drop N] [--garble N] [--wrong-signature N]\n"
+        << "usage: gameserver [--port N] [--salt-file FILE] [--data DIR] [--store FILE] [--admin]\n"
+           "                  [--delay MS[:N]] [--fail N] [--drop N] [--drop-reply N] [--garble N]\n"
+           "                  [--wrong-signature N]\n"
            "  --port N     port on 127.0.0.1 (default 2016; 0 takes a free one)\n"
            "  --salt-file  file holding the signing salt; else $BULAMO_SIGNING_SALT\n"
            "  --data DIR   demo-data directory (default " BULAMO_DEMO_DATA_DIR
            ")\n"
+           "  --store FILE SQLite file that keeps the players across restarts (default: memory only)\n"
            "  --admin      also serve the level tools' administration paths\n"
            "  faults: N is a number of requests or \"all\"; --delay holds replies back MS ms\n";
 }
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
             saltFile = value;
         } else if (flag == "--data") {
             options.dataDir = value;
+        } else if (flag == "--store") {
+            options.storePath = value;
         } else if (flag == "--delay") {
             size_t colon = value.find(':');
             std::optional<int> ms = parseNumber(value.substr(0, colon), 3600000);
@@ -101,17 +105,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.faults.setDelay(std::chrono::milliseconds(*ms), *requests);
-        } else if (flag == "--fail" || flag == "--drop" || flag == "--garble" ||
+        } else if (flag == "--fail" || flag == "--drop" || flag == "--drop-reply" || flag == "--garble" ||
                    flag == "--wrong-signature") {
             requests = parseRequests(value);
             if (!requests) {
                 std::cerr << "gameserver: bad request count " << value << "\n";
                 return 2;
             }
-            Fault fault = flag == "--fail"     ? Fault::Fail
-                          : flag == "--drop"   ? Fault::Drop
-                          : flag == "--garble" ? Fault::Garble
-                                               : Fault::WrongSignature;
+            Fault fault = flag == "--fail"         ? Fault::Fail
+                          : flag == "--drop"       ? Fault::Drop
+                          : flag == "--drop-reply" ? Fault::DropReply
+                          : flag == "--garble"     ? Fault::Garble
+                                                   : Fault::WrongSignature;
             options.faults.set(fault, *requests);
         } else {
             std::cerr << "gameserver: unknown flag " << flag << "\n";

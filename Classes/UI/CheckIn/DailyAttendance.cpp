@@ -1,6 +1,7 @@
 #include "UI/CheckIn/DailyAttendance.h"
 
 #include "Data/AudioManager.h"
+#include "Data/CheckInMonth.h"
 #include "Data/NotificationNames.h"
 #include "Data/UserData.h"
 #include "GameCore/FlyEffectManager.h"
@@ -118,7 +119,9 @@ bool DailyAttendance::init() {
     signButton = eng::ui::find<eng::ui::Button>(rootPanel, "btn_SX");
     if (signButton) signButton->addClickEventListener([this](eng::Ref* sender) { CheckInOneDay(sender); });
 
-    eng::NotificationCenter::instance().addObserver(this, Notify::CMD_CheckInInfomation, &DailyAttendance::RefreshUI);
+    eng::NotificationCenter& center = eng::NotificationCenter::instance();
+    center.addObserver(this, Notify::CMD_CheckInInfomation, &DailyAttendance::RefreshUI);
+    center.addObserver(this, Notify::CheckInConfig, &DailyAttendance::onCheckInConfig);
 
     addSwallowingListener(this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); },
                           [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); });
@@ -130,6 +133,12 @@ void DailyAttendance::InitData(int monthValue, int signedValue, int remainValue)
     signedDays = signedValue;
     remainDays = remainValue;
     RefreshUI(nullptr);
+}
+
+void DailyAttendance::onCheckInConfig(eng::Ref* object) {
+    if (const auto* config = dynamic_cast<const CheckInMonth*>(object)) {
+        InitData(config->month, config->signedDays, config->remainDays);
+    }
 }
 
 const CheckInValue* DailyAttendance::entryAt(int index) const {
@@ -147,8 +156,9 @@ void DailyAttendance::RefreshUI(eng::Ref* object) {
     for (eng::Node* cell : dayCells) {
         if (cell) cell->removeAllChildren(true);
     }
+    // Both ways: a configuration from after the server's midnight offers the next day.
+    if (signButton) signButton->setTouchEnabled(user->showSign);
     if (!user->showSign) {
-        if (signButton) signButton->setTouchEnabled(false);
         if (auto* done = eng::ui::find<eng::ui::ImageView>(rootPanel, "Image_SXT")) {
             done->setScale(3.0f);
             done->loadTexture(kSignedTodayPicture);
@@ -269,16 +279,17 @@ void DailyAttendance::openPopup(eng::Node* popup) {
 void DailyAttendance::ShowCheckInItem(int index) {
     closePopup();
     closeHighlight();
-    const CheckInValue* entry = entryAt(index);
-    if (!entry) {
-        eng::log("DailyAttendance: no day listed at %d; the sign-in is shown without its reward", index);
+    // The reply's, not the cell's: a sign-in sent before the server's midnight and taken
+    // after it grants the new month's first day.
+    const std::vector<ItemDetail> awards = UserData::getInstance()->checkInAwardList;
+    if (awards.empty()) return;
+    getReward(awards);
+    if (awards.size() < 2 || static_cast<size_t>(index) >= dayCells.size() || !dayCells[static_cast<size_t>(index)]) {
         return;
     }
-    if (entry->awards.empty()) return;
-    const int look = entry->awards.size() > 1 ? chestLook(entry->pictureType) : 0;
-    const bool chest = entry->awards.size() > 1;
-    getReward(index);
-    if (!chest || static_cast<size_t>(index) >= dayCells.size() || !dayCells[static_cast<size_t>(index)]) return;
+    const CheckInValue* entry = entryAt(index);
+    if (!entry) eng::log("DailyAttendance: no day listed at %d; its chest opens in look 0", index);
+    const int look = entry ? chestLook(entry->pictureType) : 0;
 
     eng::SkeletonAnimation* opening = playEffect(kChestOpening[static_cast<size_t>(look)], this, true,
                                                  offsetBy(dayCells[static_cast<size_t>(index)], eng::Vec2(67, 70)), 0,
@@ -296,11 +307,10 @@ void DailyAttendance::ShowCheckInItem(int index) {
     });
 }
 
-void DailyAttendance::getReward(int index) {
-    const CheckInValue* entry = entryAt(index);
-    if (!entry) return;
+void DailyAttendance::getReward(const std::vector<ItemDetail>& awards) {
     eng::Node* popup = eng::ui::ScreenLoader::createNode(kRewardFile);
     if (!popup) return;
+    rewardAwards = awards;
     eng::Node* holder = popup->getChildByName("FileNode_1");
     if (holder) holder->setTag(kRewardContentHolderTag);
     openPopup(popup);
@@ -308,7 +318,6 @@ void DailyAttendance::getReward(int index) {
     playEffect("liuguang", this, false, eng::Vec2(375, 657), kPopupZ, false);
     runRewardFireworks(this, kPopupAt, kPopupZ, kTopLightTag);
 
-    const std::vector<ItemDetail>& awards = entry->awards;
     const std::string contentFile = "Tips_JLDJ" + std::to_string(awards.size()) + ".csb";
     eng::Node* content = holder ? eng::ui::ScreenLoader::createNode(contentFile) : nullptr;
     if (content) {
@@ -351,10 +360,8 @@ void DailyAttendance::updateAnimation() {
     eng::Node* content = holder ? holder->getChildByTag(kRewardContentTag) : nullptr;
     // Without its content (no file for the count) nothing flies, but the popup still goes.
     eng::Node* panel = content ? content->getChildByName("Panel_1") : nullptr;
-    const CheckInValue* entry = entryAt(signedDays - 1);
-    if (!entry) eng::log("DailyAttendance: no day listed at %d; nothing flies", signedDays - 1);
-    for (size_t k = 1; entry && panel && k <= entry->awards.size(); ++k) {
-        const ItemDetail& award = entry->awards[k - 1];
+    for (size_t k = 1; panel && k <= rewardAwards.size(); ++k) {
+        const ItemDetail& award = rewardAwards[k - 1];
         eng::Node* image = panel->findDescendant("Image_" + std::to_string(k));
         if (!image) continue;
         const eng::Vec2 from = image->getPosition() + kPopupAt;

@@ -2,11 +2,13 @@
 // The monthly check-in calendar: one cell per day with its reward, the signed days marked,
 // today's cell lit while today's sign-in is open, and one sign-in a day. The sign-in reply
 // grants the day itself and posts "CMD_CheckInInfomation"; the calendar then shows the
-// day's reward popup (with a chest opening on a chest day), sends its icons flying after
-// 2.5 s and redraws as signed. Tapping a chest day lists its contents in a small popup; a
-// touch outside an open popup closes it. The calendar grants nothing.
+// reward popup of what the reply granted (with a chest opening on today's cell when it is
+// several rewards), sends its icons flying after 2.5 s and redraws as signed. Tapping a
+// chest day lists its contents in a small popup; a touch outside an open popup closes it.
+// The calendar grants nothing.
 //
-// Modal: it swallows every touch. Opened by the check-in configuration reply. Main thread only.
+// Modal: it swallows every touch. Opened by the check-in configuration reply; a later
+// configuration reply ("CheckInConfig") redraws it with the server's month. Main thread only.
 
 #include <array>
 #include <string>
@@ -51,12 +53,17 @@ public:
     bool init() override;
 
     void InitData(int month, int signedDays, int remainDays);
+    // "CheckInConfig": InitData with the CheckInMonth it carries.
+    void onCheckInConfig(eng::Ref* object);
     void RefreshUI(eng::Ref* object);
     void CheckInOneDay(eng::Ref* sender);
     void menuCallback(eng::Ref* sender);
     void GoBackLayer(eng::Ref* sender);
+    // What the accepted sign-in granted (UserData::checkInAwardList), after closing any popup;
+    // several rewards open as a chest on the cell of list entry `index`, in that day's look.
     void ShowCheckInItem(int index);
-    void getReward(int index);
+    // The reward popup of these rewards; they fly at its fly step.
+    void getReward(const std::vector<ItemDetail>& awards);
     void update(float dt) override;
     void updateAnimation();
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
@@ -76,6 +83,8 @@ public:
     int month = 0;
     int remainDays = 0;
     int rewardTicks = 0;
+    // The rewards of the reward popup.
+    std::vector<ItemDetail> rewardAwards;
     eng::ui::Button* signButton = nullptr;
     eng::Rect popupArea;
     // Held, so that a field never points at an effect or popup that has gone.
