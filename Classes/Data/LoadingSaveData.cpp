@@ -731,6 +731,8 @@ bool LoadingSaveData::PareConversationJson(const Json& info) {
 // ---- start-up loaders ----
 
 void LoadingSaveData::getCommonInfo() {
+    // One open of the database (and its check) serves both.
+    SQLManager::Session session;
     SaveGroup::recover();
     readCommonRows();
     PendingGrant::finish();
