@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "server/GameServer.h"
+#include "server/PlayerStore.h"
 #include "server/SignedForm.h"
 #include "support/TempDir.h"
 
@@ -745,10 +747,12 @@ protected:
         if (reply.HasMember("error_msg")) return reply["error_msg"].GetString();
         return reply.HasMember("data") ? "ok" : "no reply";
     }
+    static std::string keyReport(int gold, int silver, int scrolls) {
+        return R"(,"boxkeys":{"goldkey_num":)" + std::to_string(gold) + R"(,"silverkey_num":)" +
+               std::to_string(silver) + R"(,"scroll_num":)" + std::to_string(scrolls) + "}";
+    }
     void reportKeys(int gold, int silver, int scrolls) {
-        const std::string keys = R"({"goldkey_num":)" + std::to_string(gold) + R"(,"silverkey_num":)" +
-                                 std::to_string(silver) + R"(,"scroll_num":)" + std::to_string(scrolls) + "}";
-        ASSERT_EQ(outcome("/api/charactor/refresh", R"(,"boxkeys":)" + keys), "ok");
+        ASSERT_EQ(outcome("/api/charactor/refresh", keyReport(gold, silver, scrolls)), "ok");
     }
     std::string open(int box) { return outcome("/api/box/open_box", R"(,"box_id":")" + std::to_string(box) + R"(")"); }
     // The slots 1-9 as the list gives them, "1" opened.
@@ -845,6 +849,56 @@ TEST_F(GameServerRulesTest, NamesThatAreNotUtf8AreRefusedAndNeverEchoed) {
     EXPECT_EQ(login(uid_)["data"]["user_info"]["roleName"].GetString(), before);
     EXPECT_EQ(outcome("/api/charactor/rename", R"(,"new_name":"布拉莫迷")"), "ok");
     EXPECT_EQ(std::string(login(uid_)["data"]["user_info"]["roleName"].GetString()), "布拉莫迷");
+}
+
+TEST_F(GameServerRulesTest, TheKeyReportTakesCountsUpToTheIntBound) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        const char* name;
+        int gold;
+        int silver;
+        bool canOpen;
+    } cases[] = {
+        {"gold at the bound and a silver key", kMax, 1, true},
+        {"a gold key and silver at the bound", 1, kMax, true},
+        {"both at the bound", kMax, kMax, true},
+        {"a silver key beside a gold count below zero", -1, 1, true},
+        {"no key", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document reply = ask("/api/charactor/refresh", keyReport(c.gold, c.silver, 0));
+        ASSERT_TRUE(has(reply, "data", Json::Object));
+        ASSERT_TRUE(has(reply["data"], "can_open_box", Json::Bool));
+        EXPECT_EQ(reply["data"]["can_open_box"].GetBool(), c.canOpen);
+    }
+    // The counts at the bound are the server's: a key of each kind is there to spend.
+    reportKeys(kMax, 1, 0);
+    EXPECT_EQ(open(7), "ok");
+    EXPECT_EQ(open(1), "ok");
+    EXPECT_EQ(open(2), "您的银钥匙不足");
+}
+
+TEST_F(GameServerRulesTest, AChestIsNamedByTheWholeTextOfItsSlot) {
+    reportKeys(0, 5, 0);
+    const struct {
+        const char* name;
+        std::string boxId;  // JSON
+    } refused[] = {
+        {"a NUL and more", R"("2\u0000x")"}, {"a NUL at the end", R"("2\u0000")"}, {"a leading zero", R"("02")"},
+        {"a sign", R"("+2")"},            {"a blank before", R"(" 2")"},      {"a blank after", R"("2 ")"},
+        {"past the slots", R"("10")"},    {"past the int range", R"("4294967298")"},
+        {"empty", R"("")"},               {"a number, not a text", "2"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document reply = ask("/api/box/open_box", R"(,"box_id":)" + c.boxId);
+        ASSERT_TRUE(has(reply, "error_code", Json::Int));
+        EXPECT_EQ(reply["error_code"].GetInt(), GameServer::kMalformedRequest);
+    }
+    EXPECT_EQ(slots(), "000000000");
+    EXPECT_EQ(open(2), "ok");
+    EXPECT_EQ(slots(), "010000000");
 }
 
 // --- refused requests and paths ----------------------------------------------------
@@ -1108,6 +1162,46 @@ TEST(GameServerStartTest, RefusesUnusableOptions) {
         EXPECT_FALSE(server.start());
         EXPECT_EQ(server.port(), 0);
     }
+}
+
+TEST_F(GameServerTest, TakingEveryMailSumsItsAwardsUpToTheIntBound) {
+    TempDataDir rich;
+    rich.write("mails.json", R"({"mails": [)"
+                             R"({"sender": "a", "title": "t", "content": "c", "create_time": "d", "type": "1",)"
+                             R"( "award": {"gold": 2147483647, "diamond": 1}},)"
+                             R"({"sender": "a", "title": "t", "content": "c", "create_time": "d", "type": "1",)"
+                             R"( "award": {"gold": 2147483647, "diamond": 2147483647}}]})");
+    startServer(GameServer::Options{kSalt, rich.path(), 0, {}});
+    rapidjson::Document reply = playerPost("/api/mail/receive_all", newPlayer());
+    ASSERT_TRUE(has(reply, "data", Json::Object)) << toText(reply);
+    const Value& award = reply["data"]["award"];
+    EXPECT_EQ(award["gold"].GetInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(award["diamond"].GetInt(), std::numeric_limits<int>::max());
+}
+
+TEST_F(GameServerRulesTest, AStoredRenewalPastTheIntRangeCountsDownNoLess) {
+    testsupport::TempDir dir;
+    GameServer::Options options{kSalt, kDemoDir, 0, {}};
+    options.clock = [this] { return clock_.load(); };
+    options.storePath = dir / "players.db";
+    ServerPlayer player;
+    player.uid = "123456789";
+    player.account = "guest123456789";
+    player.password = "0badcafe";
+    player.roleName = "玩家6789";
+    // Five seconds past a multiple of 2^32: an int would keep the five.
+    player.chestRefreshAt = clock_.load() + (int64_t{1} << 32) + 5;
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.open(options.storePath, error)) << error;
+        ASSERT_TRUE(store.save(player, error)) << error;
+    }
+    startServer(options);
+    uid_ = player.uid;
+    rapidjson::Document list = ask("/api/box/info");
+    ASSERT_TRUE(has(list, "data", Json::Object)) << toText(list);
+    EXPECT_EQ(list["data"]["refresh_time_remain"].GetInt(), std::numeric_limits<int>::max());
 }
 
 TEST_F(GameServerRulesTest, AStoreKeepsThePlayersAcrossARestart) {
