@@ -2,7 +2,10 @@
 #include <httplib.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <rapidjson/writer.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +16,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
 #include <thread>
 
 #include "server/GameServer.h"
+#include "server/PlayerStore.h"
 #include "server/SignedForm.h"
 #include "support/TempDir.h"
 
@@ -745,10 +750,12 @@ protected:
         if (reply.HasMember("error_msg")) return reply["error_msg"].GetString();
         return reply.HasMember("data") ? "ok" : "no reply";
     }
+    static std::string keyReport(int gold, int silver, int scrolls) {
+        return R"(,"boxkeys":{"goldkey_num":)" + std::to_string(gold) + R"(,"silverkey_num":)" +
+               std::to_string(silver) + R"(,"scroll_num":)" + std::to_string(scrolls) + "}";
+    }
     void reportKeys(int gold, int silver, int scrolls) {
-        const std::string keys = R"({"goldkey_num":)" + std::to_string(gold) + R"(,"silverkey_num":)" +
-                                 std::to_string(silver) + R"(,"scroll_num":)" + std::to_string(scrolls) + "}";
-        ASSERT_EQ(outcome("/api/charactor/refresh", R"(,"boxkeys":)" + keys), "ok");
+        ASSERT_EQ(outcome("/api/charactor/refresh", keyReport(gold, silver, scrolls)), "ok");
     }
     std::string open(int box) { return outcome("/api/box/open_box", R"(,"box_id":")" + std::to_string(box) + R"(")"); }
     // The slots 1-9 as the list gives them, "1" opened.
@@ -847,6 +854,115 @@ TEST_F(GameServerRulesTest, NamesThatAreNotUtf8AreRefusedAndNeverEchoed) {
     EXPECT_EQ(std::string(login(uid_)["data"]["user_info"]["roleName"].GetString()), "布拉莫迷");
 }
 
+TEST_F(GameServerRulesTest, TheKeyReportTakesCountsUpToTheIntBound) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        const char* name;
+        int gold;
+        int silver;
+        bool canOpen;
+    } cases[] = {
+        {"gold at the bound and a silver key", kMax, 1, true},
+        {"a gold key and silver at the bound", 1, kMax, true},
+        {"both at the bound", kMax, kMax, true},
+        {"a silver key beside a gold count below zero", -1, 1, true},
+        {"no key", 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document reply = ask("/api/charactor/refresh", keyReport(c.gold, c.silver, 0));
+        ASSERT_TRUE(has(reply, "data", Json::Object));
+        ASSERT_TRUE(has(reply["data"], "can_open_box", Json::Bool));
+        EXPECT_EQ(reply["data"]["can_open_box"].GetBool(), c.canOpen);
+    }
+    // The counts at the bound are the server's: a key of each kind is there to spend.
+    reportKeys(kMax, 1, 0);
+    EXPECT_EQ(open(7), "ok");
+    EXPECT_EQ(open(1), "ok");
+    EXPECT_EQ(open(2), "您的银钥匙不足");
+}
+
+TEST_F(GameServerRulesTest, AChestIsNamedByTheWholeTextOfItsSlot) {
+    reportKeys(0, 5, 0);
+    const struct {
+        const char* name;
+        std::string boxId;  // JSON
+    } refused[] = {
+        {"a NUL and more", R"("2\u0000x")"}, {"a NUL at the end", R"("2\u0000")"}, {"a leading zero", R"("02")"},
+        {"a sign", R"("+2")"},            {"a blank before", R"(" 2")"},      {"a blank after", R"("2 ")"},
+        {"past the slots", R"("10")"},    {"past the int range", R"("4294967298")"},
+        {"empty", R"("")"},               {"a number, not a text", "2"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        rapidjson::Document reply = ask("/api/box/open_box", R"(,"box_id":)" + c.boxId);
+        ASSERT_TRUE(has(reply, "error_code", Json::Int));
+        EXPECT_EQ(reply["error_code"].GetInt(), GameServer::kMalformedRequest);
+    }
+    EXPECT_EQ(slots(), "000000000");
+    EXPECT_EQ(open(2), "ok");
+    EXPECT_EQ(slots(), "010000000");
+}
+
+// The progress upload as the game builds it: "info" is the level-score document as a text.
+std::string progressUpload(const std::string& uid, int levels) {
+    rapidjson::StringBuffer document;
+    rapidjson::Writer<rapidjson::StringBuffer> scores(document);
+    scores.StartObject();
+    scores.Key("info");
+    scores.StartObject();
+    scores.Key("levelScore");
+    scores.StartArray();
+    for (int level = 1; level <= levels; ++level) {
+        scores.StartObject();
+        for (const auto& [name, value] : {std::pair{"level", level}, {"score", 100000 + level}, {"star", 3}, {"state", 2}}) {
+            scores.Key(name);
+            scores.Int(value);
+        }
+        scores.EndObject();
+    }
+    scores.EndArray();
+    scores.Key("headIndex");
+    scores.Int(2);
+    scores.EndObject();
+    scores.EndObject();
+
+    rapidjson::StringBuffer request;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(request);
+    writer.StartObject();
+    writer.Key("uid");
+    writer.String(uid.c_str());
+    writer.Key("timestamp");
+    writer.String("1700000000");
+    writer.Key("info");
+    writer.String(document.GetString(), static_cast<rapidjson::SizeType>(document.GetSize()));
+    writer.EndObject();
+    return std::string(request.GetString(), request.GetSize());
+}
+
+TEST_F(GameServerRulesTest, AProgressUploadOfTwentyKilobytesIsStored) {
+    // More levels than the game's 125, whose upload is some 14 KB.
+    constexpr int kLevels = 200;
+    const std::string body = signedBody(progressUpload(uid_, kLevels));
+    ASSERT_GT(body.size(), 20u * 1024);
+    auto result = post("/api/dungeon/update", body);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    rapidjson::Document reply = parse(result->body);
+    ASSERT_TRUE(has(reply, "error_code", Json::Int)) << result->body;
+    EXPECT_EQ(reply["error_code"].GetInt(), 0);
+
+    const auto ownScore = [&](int level) {
+        rapidjson::Document ranking = ask("/api/dungeon/score_rank_info", R"(,"dungeon_id":)" + std::to_string(level));
+        for (const Value& row : ranking["data"]["tops"].GetArray()) {
+            if (row["uid"].GetString() == uid_) return row["score"].GetInt();
+        }
+        return 0;
+    };
+    EXPECT_EQ(ownScore(1), 100001);
+    EXPECT_EQ(ownScore(kLevels), 100000 + kLevels);
+}
+
 // --- refused requests and paths ----------------------------------------------------
 
 TEST_F(GameServerTest, RefusedRequestsGetAnErrorEnvelopeWithoutData) {
@@ -889,6 +1005,82 @@ TEST_F(GameServerTest, RefusedRequestsGetAnErrorEnvelopeWithoutData) {
         EXPECT_EQ(reply["error_code"].GetInt(), c.code);
         EXPECT_FALSE(reply.HasMember("data"));
     }
+}
+
+TEST_F(GameServerTest, ABodyPastTheLimitIsRefusedWithJsonAndALogLine) {
+    const std::string login = signedBody(loginJson("", 0)) + "&pad=";
+    const auto padded = [&](size_t size) { return login + std::string(size - login.size(), 'x'); };
+    auto atTheLimit = post(kLogin, padded(GameServer::kMaxBodyBytes));
+    ASSERT_TRUE(atTheLimit);
+    EXPECT_EQ(atTheLimit->status, 200);
+    EXPECT_TRUE(parse(atTheLimit->body).HasMember("data")) << "a body at the limit is served";
+
+    const std::string past = padded(GameServer::kMaxBodyBytes + 1);
+    const std::pair<const char*, std::function<httplib::Result()>> cases[] = {
+        {"its length declared", [&] { return post(kLogin, past); }},
+        {"sent in chunks",
+         [&] {
+             httplib::Client client("127.0.0.1", server_->port());
+             client.set_read_timeout(std::chrono::seconds(10));
+             constexpr size_t kChunk = 64 * 1024;
+             return client.Post(
+                 kLogin,
+                 [&](size_t offset, httplib::DataSink& sink) {
+                     if (offset >= past.size()) {
+                         sink.done();
+                         return true;
+                     }
+                     return sink.write(past.data() + offset, std::min(kChunk, past.size() - offset));
+                 },
+                 "application/x-www-form-urlencoded");
+         }},
+    };
+    for (const auto& [name, send] : cases) {
+        SCOPED_TRACE(name);
+        ::testing::internal::CaptureStderr();
+        httplib::Result result = send();
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 413);
+        rapidjson::Document reply = parse(result->body);
+        ASSERT_TRUE(has(reply, "error_code", Json::Int)) << result->body;
+        EXPECT_EQ(reply["error_code"].GetInt(), GameServer::kBodyTooLarge);
+        EXPECT_TRUE(has(reply, "error_msg", Json::Text));
+        EXPECT_FALSE(reply.HasMember("data"));
+        EXPECT_NE(log.find("POST /api/login/login -> 413 "), std::string::npos) << log;
+    }
+}
+
+// Sends `request` on a connection of its own and closes the sending side, as a client that
+// stops half way does; returns once the server has closed the connection, its handling done.
+void sendAndStop(int port, const std::string& request) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    ::shutdown(fd, SHUT_WR);
+    char buffer[4096];
+    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+    ::close(fd);
+}
+
+TEST_F(GameServerTest, ABodyCutShortOfItsLengthIsNotCarriedOut) {
+    const std::string uid = newPlayer();
+    // Whole up to the cut: a signed sign-in and a field of padding.
+    const std::string body = signedBody(R"({"uid":")" + uid + R"(","timestamp":"1700000000"})") + "&pad=x";
+    const std::string head = "POST /api/sign/signin HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                             std::to_string(body.size() + 100) + "\r\n\r\n";
+    ::testing::internal::CaptureStderr();
+    sendAndStop(server_->port(), head + body);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("POST /api/sign/signin -> 400 "), std::string::npos) << log;
+    EXPECT_FALSE(playerPost("/api/sign/signin", uid).HasMember("error_msg")) << "the cut request signed nobody in";
 }
 
 TEST_F(GameServerTest, EndpointIsFoundByTheEndOfThePath) {
@@ -1108,6 +1300,46 @@ TEST(GameServerStartTest, RefusesUnusableOptions) {
         EXPECT_FALSE(server.start());
         EXPECT_EQ(server.port(), 0);
     }
+}
+
+TEST_F(GameServerTest, TakingEveryMailSumsItsAwardsUpToTheIntBound) {
+    TempDataDir rich;
+    rich.write("mails.json", R"({"mails": [)"
+                             R"({"sender": "a", "title": "t", "content": "c", "create_time": "d", "type": "1",)"
+                             R"( "award": {"gold": 2147483647, "diamond": 1}},)"
+                             R"({"sender": "a", "title": "t", "content": "c", "create_time": "d", "type": "1",)"
+                             R"( "award": {"gold": 2147483647, "diamond": 2147483647}}]})");
+    startServer(GameServer::Options{kSalt, rich.path(), 0, {}});
+    rapidjson::Document reply = playerPost("/api/mail/receive_all", newPlayer());
+    ASSERT_TRUE(has(reply, "data", Json::Object)) << toText(reply);
+    const Value& award = reply["data"]["award"];
+    EXPECT_EQ(award["gold"].GetInt(), std::numeric_limits<int>::max());
+    EXPECT_EQ(award["diamond"].GetInt(), std::numeric_limits<int>::max());
+}
+
+TEST_F(GameServerRulesTest, AStoredRenewalPastTheIntRangeCountsDownNoLess) {
+    testsupport::TempDir dir;
+    GameServer::Options options{kSalt, kDemoDir, 0, {}};
+    options.clock = [this] { return clock_.load(); };
+    options.storePath = dir / "players.db";
+    ServerPlayer player;
+    player.uid = "123456789";
+    player.account = "guest123456789";
+    player.password = "0badcafe";
+    player.roleName = "玩家6789";
+    // Five seconds past a multiple of 2^32: an int would keep the five.
+    player.chestRefreshAt = clock_.load() + (int64_t{1} << 32) + 5;
+    {
+        PlayerStore store;
+        std::string error;
+        ASSERT_TRUE(store.open(options.storePath, error)) << error;
+        ASSERT_TRUE(store.save(player, error)) << error;
+    }
+    startServer(options);
+    uid_ = player.uid;
+    rapidjson::Document list = ask("/api/box/info");
+    ASSERT_TRUE(has(list, "data", Json::Object)) << toText(list);
+    EXPECT_EQ(list["data"]["refresh_time_remain"].GetInt(), std::numeric_limits<int>::max());
 }
 
 TEST_F(GameServerRulesTest, AStoreKeepsThePlayersAcrossARestart) {

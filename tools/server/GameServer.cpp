@@ -115,16 +115,22 @@ bool GameServer::start() {
         int on = 1;
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     });
-    auto serveRequest = [this](const httplib::Request& request, httplib::Response& response) {
-        serve(request, response);
+    // The body is read here rather than by the library, which refuses a form body past 8 KB
+    // with an empty 413 before any handler sees it; a declared length past the limit it
+    // still skips unread.
+    http->set_payload_max_length(kMaxBodyBytes);
+    const auto withBody = [this](const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader& content) { serve(request, content, response); };
+    const auto withoutBody = [this](const httplib::Request& request, httplib::Response& response) {
+        serve(request, httplib::ContentReader(nullptr, nullptr), response);
     };
     // Every method the library routes reaches serve(), which answers all but POST with 405.
-    http->Post(".*", serveRequest);
-    http->Get(".*", serveRequest);
-    http->Put(".*", serveRequest);
-    http->Delete(".*", serveRequest);
-    http->Patch(".*", serveRequest);
-    http->Options(".*", serveRequest);
+    http->Post(".*", withBody);
+    http->Put(".*", withBody);
+    http->Delete(".*", withBody);
+    http->Patch(".*", withBody);
+    http->Get(".*", withoutBody);
+    http->Options(".*", withoutBody);
 
     int port = options_.port;
     if (port == 0) {
@@ -227,7 +233,25 @@ void GameServer::clearFaults() {
     options_.faults.clear();
 }
 
-void GameServer::serve(const httplib::Request& request, httplib::Response& response) {
+void GameServer::serve(const httplib::Request& request, const httplib::ContentReader& content,
+                       httplib::Response& response) {
+    // Read whole, as the library would have, so that faults and delays act on a read request.
+    // Bytes past the limit are read and dropped, to keep the connection in step.
+    Body body;
+    if (content.reader_) {
+        const bool read = content([&body](const char* bytes, size_t size) {
+            body.tooLarge = body.tooLarge || body.text.size() + size > kMaxBodyBytes;
+            if (body.tooLarge) {
+                body.text.clear();
+            } else {
+                body.text.append(bytes, size);
+            }
+            return true;
+        });
+        body.tooLarge = body.tooLarge || (!read && response.status == 413);
+        body.whole = read || body.tooLarge;
+    }
+
     FaultPlan::Step step;
     {
         std::lock_guard lock(mutex_);
@@ -260,7 +284,7 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
         return;
     }
 
-    Reply reply = answer(request, step.fault == Fault::WrongSignature);
+    Reply reply = answer(request, body, step.fault == Fault::WrongSignature);
     if (step.fault == Fault::DropReply) {
         // Carried out, as when the connection breaks on the way back.
         drop(reply.outcome + ", reply ");
@@ -275,7 +299,7 @@ void GameServer::serve(const httplib::Request& request, httplib::Response& respo
     logLine(head + std::to_string(reply.status) + " " + reply.outcome + delayed);
 }
 
-GameServer::Reply GameServer::answer(const httplib::Request& request, bool refuseSignature) {
+GameServer::Reply GameServer::answer(const httplib::Request& request, const Body& body, bool refuseSignature) {
     if (request.method != "POST") {
         return errorReply(405, kMethodNotAllowed, "仅支持 POST 请求", "method not allowed");
     }
@@ -283,7 +307,14 @@ GameServer::Reply GameServer::answer(const httplib::Request& request, bool refus
     if (handler == nullptr) {
         return errorReply(404, kUnknownEndpoint, "未知的接口", "unknown endpoint");
     }
-    std::optional<SignedForm> form = SignedForm::parse(request.body);
+    if (body.tooLarge) {
+        return errorReply(413, kBodyTooLarge, "请求数据过大",
+                          "body past " + std::to_string(kMaxBodyBytes) + " bytes, dropped");
+    }
+    if (!body.whole) {
+        return errorReply(400, kMalformedRequest, "请求数据格式错误", "body broke off");
+    }
+    std::optional<SignedForm> form = SignedForm::parse(body.text);
     if (!form || !form->data) {
         return errorReply(200, kMalformedRequest, "请求数据格式错误", "malformed form body");
     }

@@ -27,6 +27,7 @@
 #include "server/PlayerRegistry.h"
 
 namespace httplib {
+class ContentReader;
 class Server;
 struct Request;
 struct Response;
@@ -54,6 +55,9 @@ public:
 
     // Nicknames longer than this many characters are refused.
     static constexpr size_t kMaxNameLength = 15;
+    // Request bodies past this many bytes are refused (read and dropped, never kept): far past
+    // the largest the game sends, the progress upload of every level (some 14 KB).
+    static constexpr size_t kMaxBodyBytes = size_t{1} << 20;
 
     // Error codes of the reply envelope ("error_code"); 0 is success.
     static constexpr int kMalformedRequest = 1;
@@ -63,6 +67,7 @@ public:
     static constexpr int kUnknownPlayer = 5;
     static constexpr int kRefused = 6;
     static constexpr int kNotStored = 7;
+    static constexpr int kBodyTooLarge = 8;
 
     explicit GameServer(Options options);
     ~GameServer();
@@ -103,8 +108,16 @@ private:
     };
     using Handler = std::function<Reply(const rapidjson::Value& request)>;
 
-    void serve(const httplib::Request& request, httplib::Response& response);
-    Reply answer(const httplib::Request& request, bool refuseSignature);
+    // The body as the client sent it, up to kMaxBodyBytes.
+    struct Body {
+        std::string text;
+        bool tooLarge = false;
+        // False when the transfer broke off before its end.
+        bool whole = true;
+    };
+
+    void serve(const httplib::Request& request, const httplib::ContentReader& content, httplib::Response& response);
+    Reply answer(const httplib::Request& request, const Body& body, bool refuseSignature);
     // The signed data of a request, to its endpoint's handler.
     Reply answerSigned(const Handler& handler, const std::string& json);
     // The demo data and what the server keeps from it; false (reason on stderr) when unusable.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -91,10 +92,22 @@ void keep(rapidjson::Document& store, const std::string& id, const Json& value) 
 // The whole text of a JSON string, NULs included.
 std::string textOf(const Json& value) { return std::string(value.GetString(), value.GetStringLength()); }
 
-// Adds without passing the int range; counts from reports may be anything.
-void addCount(int& held, int amount) {
-    const int64_t sum = static_cast<int64_t>(held) + amount;
-    held = static_cast<int>(std::clamp<int64_t>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+// The nearest int: sums and differences are taken in 64 bits and brought back through here,
+// as counts from reports, awards and stored times may lie anywhere in their range.
+int clampedInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void addCount(int& held, int amount) { held = clampedInt(int64_t{held} + amount); }
+
+// The chest slot a "box_id" names: exactly "1".."9", the whole text, NULs included.
+std::optional<int> slotOf(const Json* boxId) {
+    if (!boxId || !boxId->IsString()) return std::nullopt;
+    const std::string text = textOf(*boxId);
+    for (int slot = 1; slot <= ServerPlayer::kChests; ++slot) {
+        if (text == std::to_string(slot)) return slot;
+    }
+    return std::nullopt;
 }
 
 // The keys and scrolls an award grants join what the chest rules count.
@@ -116,7 +129,7 @@ void addAward(Json& total, const Json& award, Allocator& allocator) {
         const Json* amount = member(award, currency);
         if (!amount || !amount->IsInt()) continue;
         if (Json* held = const_cast<Json*>(member(total, currency))) {
-            held->SetInt(held->GetInt() + amount->GetInt());
+            held->SetInt(clampedInt(int64_t{held->GetInt()} + amount->GetInt()));
         } else {
             total.AddMember(Json(currency, allocator), Json(amount->GetInt()), allocator);
         }
@@ -188,7 +201,7 @@ GameServer::Reply GameServer::chestList(ServerPlayer& player, std::string outcom
     rapidjson::Document reply;
     auto& allocator = reply.GetAllocator();
     Json data(rapidjson::kObjectType);
-    data.AddMember("refresh_time_remain", static_cast<int>(player.chestRefreshAt - t), allocator);
+    data.AddMember("refresh_time_remain", clampedInt(player.chestRefreshAt - t), allocator);
     Json boxes(rapidjson::kObjectType);
     for (int slot = 1; slot <= ServerPlayer::kChests; ++slot) {
         boxes.AddMember(Json(std::to_string(slot), allocator), Json(player.chestOpened[static_cast<size_t>(slot - 1)] ? 1 : 0),
@@ -231,11 +244,9 @@ void GameServer::addMetaEndpoints() {
         return chestList(player, std::move(outcome));
     });
     addPlayerEndpoint("api/box/open_box", [this](const Json& request, ServerPlayer& player) {
-        const Json* box = member(request, "box_id");
-        const int slot = box && box->IsString() ? std::atoi(box->GetString()) : 0;
-        if (slot < 1 || slot > ServerPlayer::kChests || std::to_string(slot) != box->GetString()) {
-            return errorReply(200, kMalformedRequest, kMalformed, "open box: \"box_id\" is not a slot 1-9");
-        }
+        const std::optional<int> chosen = slotOf(member(request, "box_id"));
+        if (!chosen) return errorReply(200, kMalformedRequest, kMalformed, "open box: \"box_id\" is not a slot 1-9");
+        const int slot = *chosen;
         const std::string opening = "open box " + std::to_string(slot);
         bool& opened = player.chestOpened[static_cast<size_t>(slot - 1)];
         if (opened) return refusal("宝箱已打开", opening + ": already open");
@@ -272,7 +283,8 @@ void GameServer::addMetaEndpoints() {
         if (scrolls) player.scrolls = scrolls->GetInt();
         const bool closedLeft = std::find(player.chestOpened.begin(), player.chestOpened.end(), false) !=
                                 player.chestOpened.end();
-        const bool canOpen = gold->GetInt() + silver->GetInt() > 0 && closedLeft;
+        // Each count on its own: a chest takes a key of its kind, and the two may sum past the int range.
+        const bool canOpen = (player.goldKeys > 0 || player.silverKeys > 0) && closedLeft;
         rapidjson::Document reply;
         Json data(rapidjson::kObjectType);
         data.AddMember("can_open_box", canOpen, reply.GetAllocator());
