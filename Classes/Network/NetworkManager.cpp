@@ -53,6 +53,7 @@ void NetworkManager::createRequesData(const std::string& json, bool hideWaiting)
         eng::log("request not signed: no signing salt is set");
         return;
     }
+    signedText_ = json;
     requestBody = AdditionalStrng() + json;
     eng::log("发送请求————————————:data=%s", requestBody.c_str());
     // Over the text before it is encoded; the salt itself never leaves this line.
@@ -73,7 +74,15 @@ void NetworkManager::RequestUrlAddress(const std::string& path, bool keepUrl) {
         postRequestFailed(code);
         return;
     }
-    httpRequestBusiness(code, ++requestsSent_);
+    const uint64_t serial = ++requestsSent_;
+    awaited_[serial] = signedText_;
+    replyOrder_.sent(code, serial);
+    httpRequestBusiness(code, serial);
+}
+
+const std::string* NetworkManager::sentText(uint64_t serial) const {
+    const auto found = awaited_.find(serial);
+    return found == awaited_.end() ? nullptr : &found->second;
 }
 
 void NetworkManager::httpRequestBusiness(enum_Interface code, uint64_t serial) const {
@@ -122,6 +131,7 @@ void NetworkManager::onHttpRequestCompleted(const eng::HttpResponse& response, e
     if (!response.succeeded) {
         eng::log("response failed");
         eng::log("error buffer: %s", response.error.c_str());
+        awaited_.erase(serial);
         WaittingLayer::setConnectString(kDisconnected);
         postRequestFailed(code);
         return;
@@ -134,17 +144,18 @@ void NetworkManager::onHttpRequestCompleted(const eng::HttpResponse& response, e
         httpState.text = valid ? response.body : std::string();
     }
     if (valid) {
-        RequestData::getInstance()->PareJson(response.body, code);
+        RequestData::getInstance()->PareJson(response.body, code, serial);
     } else {
         postRequestFailed(code);
     }
+    awaited_.erase(serial);
     // A request the reply's handling sent (a list asked for again) is the latest now.
     if (serial == requestsSent_) replyDone = true;
 }
 
 void NetworkManager::postRequestFailed(enum_Interface code) {
     eng::NotificationCenter::instance().post(Notify::requestFailed, eng::IntObject::create(static_cast<int>(code)));
-    RequestData::getInstance()->rereadAfterFailure(code);
+    RequestData::getInstance()->afterFailure(code);
 }
 
 bool NetworkManager::efficacyData(const std::string& text) {

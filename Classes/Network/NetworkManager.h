@@ -10,17 +10,21 @@
 // of md5(JSON text + salt). The base URL and the salt are host settings; the salt is never
 // logged or shown, and without one nothing is sent.
 //
-// Requests may overlap: each carries its own code (taken from RequestData as it is sent),
-// so a late reply still reaches the parser of its own request. httpState and replyDone
-// follow the latest request only.
+// Requests may overlap: each carries its own code (taken from RequestData as it is sent)
+// and a number, so a late reply still reaches the parser of its own request, which can read
+// what that request sent (sentText), and a reply to an older request of a kind whose newer
+// one has been answered is told apart (ReplyOrder). httpState and replyDone follow the
+// latest request only.
 // Main thread only; the worker thread touches nothing but its own copies and the HTTP client.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "Network/HttpState.h"
+#include "Network/ReplyOrder.h"
 #include "Network/enum_Interface.h"
 
 namespace eng {
@@ -66,9 +70,14 @@ public:
     // True when the text is JSON; otherwise logs the parse error and shows the message.
     bool efficacyData(const std::string& text);
     // Tells the screen waiting on a request of `code` that it came to nothing
-    // ("requestFailed"): never sent, not delivered, unreadable or refused; then asks again
-    // for the list the request would have changed (RequestData::rereadAfterFailure).
+    // ("requestFailed"): never sent, not delivered, unreadable or refused; then puts right
+    // what the request left (RequestData::afterFailure: a name given back, a list asked for
+    // again).
     static void postRequestFailed(enum_Interface code);
+
+    // The JSON text that request `serial` sent, while its reply is awaited; null otherwise.
+    const std::string* sentText(uint64_t serial) const;
+    ReplyOrder& replyOrder() { return replyOrder_; }
 
     std::string requestPath;
     std::string captcha;
@@ -86,7 +95,12 @@ private:
     void httpRequestBusiness(enum_Interface code, uint64_t serial) const;
 
     bool bodySigned_ = false;
+    // The JSON text the signed body carries.
+    std::string signedText_;
     uint64_t requestsSent_ = 0;
+    // The JSON texts of the requests whose replies are awaited, by number.
+    std::map<uint64_t, std::string> awaited_;
+    ReplyOrder replyOrder_;
 
     static std::unique_ptr<NetworkManager> instance_;
 };

@@ -41,6 +41,8 @@ struct Route {
     enum_Interface code;
     ReplyPart part;
     void (RequestData::*parse)(const Json&);
+    // Its "data" holds an "award" the server granted: that lands even from a stale reply.
+    bool grants = false;
 };
 
 // Codes without an entry reach no parser.
@@ -56,9 +58,9 @@ constexpr Route kRoutes[] = {
     {IF_openChest, ReplyPart::Data, &RequestData::pare_openChestBack},
     {IF_storeConfig, ReplyPart::Data, &RequestData::pare_storeConfig},
     {IF_getCheckInConfig, ReplyPart::Data, &RequestData::pare_CheckInConfig},
-    {IF_getCheckInInfo, ReplyPart::Data, &RequestData::pare_CheckInInfo},
+    {IF_getCheckInInfo, ReplyPart::Data, &RequestData::pare_CheckInInfo, true},
     {IF_getEmailInfo, ReplyPart::Data, &RequestData::pare_EmailInfo},
-    {IF_ReadEmail, ReplyPart::Data, &RequestData::pare_ReadEmail},
+    {IF_ReadEmail, ReplyPart::Data, &RequestData::pare_ReadEmail, true},
     {IF_RefreshChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListAgain},
     {IF_rereadChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListAgain},
     {IF_rereadCheckInConfig, ReplyPart::Data, &RequestData::pare_CheckInConfigAgain},
@@ -120,6 +122,7 @@ void RequestData::resetForTests() {
     RequestData* data = getInstance();
     data->currentIF = IF_None;
     data->requestCode_ = IF_None;
+    data->answering_ = 0;
 }
 
 void RequestData::setcurrentIF(enum_Interface code) {
@@ -166,7 +169,7 @@ void RequestData::sendMember(enum_Interface code, const char* path, const char* 
 
 // ---- replies ----
 
-void RequestData::PareJson(const std::string& text, enum_Interface code) {
+void RequestData::PareJson(const std::string& text, enum_Interface code, uint64_t serial) {
     rapidjson::Document reply;
     std::string error;
     if (!eng::JsonText::parse(text, reply, &error)) {
@@ -196,16 +199,29 @@ void RequestData::PareJson(const std::string& text, enum_Interface code) {
     static const Json kNull;
     const Json* data = ReplyReader::find(reply, "data");
     const Json* userInfo = ReplyReader::find(reply, "update_userInfo");
+    const Route* route = routeOf(code);
+    if (!NetworkManager::getInstance()->replyOrder().admit(code, serial)) {
+        // What it shows is older than what is showing; what the server granted is not, and
+        // the list asked for again shows the two together as the server holds them.
+        if (route && route->grants && data && data->IsObject()) {
+            eng::log("reply to request %llu: its award is granted and its list asked for again",
+                     static_cast<unsigned long long>(serial));
+            grantAwards(*data);
+            rereadListOf(code);
+        }
+        return;
+    }
     pare_update_userInfo(userInfo ? *userInfo : kNull);
 
-    const Route* route = routeOf(code);
     if (!route) return;
+    const uint64_t outer = std::exchange(answering_, serial);
     switch (route->part) {
         case ReplyPart::Data: (this->*route->parse)(data ? *data : kNull); break;
         case ReplyPart::WholeReply: (this->*route->parse)(reply); break;
         case ReplyPart::Tables: (this->*route->parse)(tablesOf(reply)); break;
         case ReplyPart::UserInfo: (this->*route->parse)(userInfo ? *userInfo : kNull); break;
     }
+    answering_ = outer;
 }
 
 void RequestData::pare_update_userInfo(const Json& value) {

@@ -8,10 +8,11 @@
 //
 // Replies: every request is sent with an interface code (setcurrentIF just before the
 // send); NetworkManager keeps the code with the request, and PareJson routes the reply by
-// it, so overlapping requests each reach their own parser. A builder that sets no code
-// gets none: its reply reaches no parser. The configuration parsers replace their lists in
-// UserData and save them; a member missing from a reply or of another JSON type is read as
-// absent, with a log line.
+// it, so overlapping requests each reach their own parser; a reply that an answered newer
+// request of its kind has overtaken changes nothing (ReplyOrder). A builder that sets no
+// code gets none: its reply reaches no parser. The configuration parsers replace their
+// lists in UserData and save them; a member missing from a reply or of another JSON type is
+// read as absent, with a log line.
 //
 // The meta-game parsers open the screen that shows their result through ScreenFactory, by
 // name, or post the notification the open screen observes. A list a screen asks for itself
@@ -24,6 +25,7 @@
 #include <rapidjson/document.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,10 +90,12 @@ public:
     // The compact text of the document into ParseData::requestText.
     void createValueData(const rapidjson::Document& document);
 
-    // A reply already validated as JSON, to the request sent with `code`: a server
-    // "error_msg" is shown and ends it; otherwise the mail count is updated and the reply
-    // (its "data", or the whole reply, by code) goes to the code's parser, if it has one.
-    void PareJson(const std::string& text, enum_Interface code);
+    // A reply already validated as JSON, to request `serial` (0: handed in without one), sent
+    // with `code`: a server "error_msg" is shown and ends it; a reply that an answered newer
+    // request of its kind has overtaken (ReplyOrder) changes nothing, but the award it holds
+    // is granted and its list asked for again; otherwise the mail count is updated and the
+    // reply (its "data", or the whole reply, by code) goes to the code's parser, if it has one.
+    void PareJson(const std::string& text, enum_Interface code, uint64_t serial = 0);
     // "flags"."new_mail_num" into UserData::newMailNum, posting "NewMailNum".
     void pare_update_userInfo(const Json& value);
 
@@ -130,6 +134,7 @@ public:
     static constexpr const char* kStoreScreen = "StoreInterface";
     static constexpr int kCheckInTag = 120;
     static constexpr int kStoreTag = 1002;
+    static constexpr int kMailTag = 1003;
     static constexpr const char* kDefaultRankName = "欢乐的布拉莫";
     // Ranking rows kept of a reply; the screens show at most this many.
     static constexpr size_t kRankRows = 100;
@@ -163,11 +168,12 @@ public:
     void send_rereadChestItemList();
     void send_rereadCheckInConfig();
     void send_rereadEmailInfo();
-    // After a request of `failed` came to nothing (not delivered, unreadable or refused), asks
+    // After a request of `failed` came to nothing (not delivered, unreadable or refused): a
+    // rename gives the name in memory back to the stored one; a chest, day or mail request asks
     // again for the list it would have changed, so that its screen shows what the server holds:
     // a reply lost after the server carried the request out is lost, but the chest, the day
-    // or the mail is shown as the server left it. Other codes ask for nothing.
-    void rereadAfterFailure(enum_Interface failed);
+    // or the mail is shown as the server left it. Other codes change nothing.
+    void afterFailure(enum_Interface failed);
 
     // Chests of code 7: the refresh time and the slots (at most nine); a list opens the chest
     // screen unless the running scene holds one. A "boxes" that holds no slot counts as absent.
@@ -187,15 +193,18 @@ public:
     // Grants the day's award (saved), keeps what it granted in UserData::checkInAwardList,
     // ends today's offer and tells the calendar.
     void pare_CheckInInfo(const Json& data);
-    // Every mail list opens a mailbox.
+    // A mail list opens the mailbox, or refills the one showing (tag kMailTag).
     void pare_EmailInfo(const Json& data);
-    // Code 26: the new list for the open mailbox ("CMD_ReadEmailInfomation"); nothing granted.
+    // Code 26: the new list for the mailbox showing ("CMD_ReadEmailInfomation"); opens none and
+    // grants nothing.
     void pare_EmailInfoAgain(const Json& data);
     // The new list, and any attachment taken, granted and saved.
     void pare_ReadEmail(const Json& data);
     // The level's ranking, its first kRankRows rows; the rows held before are dropped first,
     // and only a reply with "tops" tells the screens.
     void pare_rankListInfoBack(const Json& data);
+    // The name the server took, its "role_name" or else the name that request sent, is
+    // stored and held; without either the rename counts as failed.
     void pare_EditRoleName(const Json& data);
     void pare_FriendInfo(const Json& updateUserInfo);
     // The invitation was taken: tip 15 on the running scene.
@@ -236,7 +245,17 @@ private:
     void readChestList(const Json& data, bool open);
     // The calendar's days into UserData; with `open`, a calendar is opened when none shows.
     void readCheckInConfig(const Json& data, bool open);
+    // The mail list into UserData for the mailbox showing; with `open`, one is opened when none
+    // shows.
+    void showMailList(const Json& data, bool open);
+    // Asks again for the list that shows what a request of `code` changes (chests, calendar,
+    // mail); false for a code of no such list.
+    bool rereadListOf(enum_Interface code);
+    // The name request `answering_` sent as "new_name", into `name`; false when it is not known.
+    bool sentName(std::string& name) const;
 
     enum_Interface currentIF = IF_None;
     enum_Interface requestCode_ = IF_None;
+    // The request whose reply is being parsed; 0 outside a reply or for one handed in directly.
+    uint64_t answering_ = 0;
 };

@@ -23,6 +23,7 @@
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TextObject.h"
+#include "engine/io/JsonText.h"
 #include "engine/io/KeyValueStore.h"
 
 namespace {
@@ -38,6 +39,7 @@ constexpr int kFriendsZ = 1;
 constexpr int kStoreZ = 5;
 constexpr int kTipZ = 10;
 constexpr int kRenamedTip = 5;
+constexpr const char* kRoleNameKey = "roleName";
 constexpr int kLastDayOfMonth = 31;
 // The chest screen's three by three.
 constexpr int kChestSlots = 9;
@@ -195,9 +197,9 @@ void RequestData::send_getStoreConfig() {
 
 namespace {
 
-// The list that shows what a request of `failed` would have changed.
+// The list that shows what a request of `changedBy` changes.
 struct Reread {
-    enum_Interface failed;
+    enum_Interface changedBy;
     void (RequestData::*send)();
 };
 
@@ -215,12 +217,24 @@ void RequestData::send_rereadCheckInConfig() { sendEnvelope(IF_rereadCheckInConf
 
 void RequestData::send_rereadEmailInfo() { sendEnvelope(IF_rereadEmailInfo, "api/mail/info"); }
 
-void RequestData::rereadAfterFailure(enum_Interface failed) {
-    for (const Reread& reread : kRereads) {
-        if (reread.failed != failed) continue;
-        eng::log("request of interface %d came to nothing; its list is asked for again", static_cast<int>(failed));
-        (this->*reread.send)();
+void RequestData::afterFailure(enum_Interface failed) {
+    if (failed == IF_EditRoleName) {
+        // The server kept the name it had: the one the last accepted rename stored.
+        UserData::getInstance()->roleName = eng::KeyValueStore::instance().getString(kRoleNameKey);
+        return;
     }
+    if (rereadListOf(failed)) {
+        eng::log("request of interface %d came to nothing; its list is asked for again", static_cast<int>(failed));
+    }
+}
+
+bool RequestData::rereadListOf(enum_Interface code) {
+    for (const Reread& reread : kRereads) {
+        if (reread.changedBy != code) continue;
+        (this->*reread.send)();
+        return true;
+    }
+    return false;
 }
 
 // ---- chests ----
@@ -390,16 +404,18 @@ void RequestData::readMailList(const Json& data) {
     readList(old, false, newCount);
 }
 
-void RequestData::pare_EmailInfo(const Json& data) {
-    if (!isData(data, "mail list")) return;
-    readMailList(data);
-    openScreen(kMailScreen, kMailZ);
-}
+void RequestData::pare_EmailInfo(const Json& data) { showMailList(data, true); }
 
-void RequestData::pare_EmailInfoAgain(const Json& data) {
+void RequestData::pare_EmailInfoAgain(const Json& data) { showMailList(data, false); }
+
+void RequestData::showMailList(const Json& data, bool open) {
     if (!isData(data, "mail list")) return;
     readMailList(data);
-    post(Notify::CMD_ReadEmailInfomation);
+    if (runningScene() && runningScene()->getChildByTag(kMailTag)) {
+        post(Notify::CMD_ReadEmailInfomation);
+    } else if (open) {
+        if (eng::Node* mailbox = openScreen(kMailScreen, kMailZ)) mailbox->setTag(kMailTag);
+    }
 }
 
 void RequestData::pare_ReadEmail(const Json& data) {
@@ -450,10 +466,26 @@ void RequestData::pare_rankListInfoBack(const Json& data) {
 
 // ---- nickname ----
 
+bool RequestData::sentName(std::string& name) const {
+    const std::string* sent = answering_ ? NetworkManager::getInstance()->sentText(answering_) : nullptr;
+    rapidjson::Document request;
+    if (!sent || !eng::JsonText::parse(*sent, request) || !request.IsObject()) return false;
+    return ReplyReader("rename request").readText(request, "new_name", name);
+}
+
 void RequestData::pare_EditRoleName(const Json& data) {
-    if (!isData(data, "rename")) return;
+    std::string name;
+    // The name this reply answers, not the one in memory: another rename may be out.
+    const bool named = isData(data, "rename") &&
+                       ((ReplyReader("rename").readText(data, "role_name", name) && !name.empty()) || sentName(name));
+    if (!named || name.empty()) {
+        eng::log("rename: the name the server took is not known; nothing stored");
+        NetworkManager::postRequestFailed(IF_EditRoleName);
+        return;
+    }
+    UserData::getInstance()->roleName = name;
     eng::KeyValueStore& store = eng::KeyValueStore::instance();
-    store.setString("roleName", UserData::getInstance()->roleName);
+    store.setString(kRoleNameKey, name);
     SaveGroup::flush();
     eng::Scene* scene = runningScene();
     TipsLayer* tip = TipsLayer::create(kRenamedTip);

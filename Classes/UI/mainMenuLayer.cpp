@@ -433,6 +433,7 @@ void mainMenuLayer::MMLClickBack(eng::Ref* sender) {
     } else if (name == "btn_SZ") {
         openScreen(kSettingsScreen, 5);
     } else if (name == "btn_YJ") {
+        holdButton(dynamic_cast<eng::ui::Button*>(node));
         requests->send_getEmailInfo();
     } else if (name == "btn_XX") {
         // Inert: only the click sound.

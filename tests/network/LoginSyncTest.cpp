@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,32 @@ TEST_F(LoginSyncTest, LoginCarriesTheEnvelopeTheVersionAndThePlatform) {
     EXPECT_STREQ(json["platform"].GetString(), "IOS");
     EXPECT_EQ(user()->lastUpdateTime, 9);
     EXPECT_EQ(requests()->getcurrentIF(), IF_UpdateInfo);
+}
+
+TEST_F(LoginSyncTest, OnlyTheReplyToTheLatestLoginIsInstalled) {
+    // Two logins as no one: the server makes two players. The first answer comes while the
+    // second login is still out.
+    std::atomic<int> logins{0};
+    answerInProcess(
+        [&](const eng::HttpRequest&) {
+            return Reply{200, loginReply("{}", 7, ++logins == 1 ? "111111111" : "222222222"), ""};
+        },
+        3);
+    requests()->send_UpdateInfo();
+    handedOver();
+    step();
+    requests()->send_UpdateInfo();
+    handedOver();
+    step(2);
+    ASSERT_EQ(logins, 2);
+    EXPECT_TRUE(logged("dropped: the newer login request 2 has been sent"));
+    EXPECT_EQ(user()->uid, "");
+    EXPECT_FALSE(store().has("uuid"));
+    EXPECT_FALSE(store().getBool("isFirstUpdate"));
+    step();
+    EXPECT_EQ(user()->uid, "222222222");
+    EXPECT_EQ(store().getString("uuid"), "222222222");
+    EXPECT_TRUE(store().getBool("isFirstUpdate"));
 }
 
 TEST_F(LoginSyncTest, FirstLoginInstallsEverySectionAndTheNextStartReadsItBack) {

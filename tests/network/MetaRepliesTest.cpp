@@ -173,16 +173,19 @@ TEST_F(MetaRepliesTest, MailsAreIndexedByTheServersPositionsNewFirst) {
     // The old mail that is not an object is skipped but keeps its place.
     EXPECT_EQ(mails, (std::vector<std::tuple<bool, int, std::string>>{{true, 0, "a"}, {true, 1, "b"}, {false, 3, "c"}}));
     EXPECT_EQ(made, std::vector<std::string>{RequestData::kMailScreen});
+    // With the mailbox showing, a list refills it.
     reply(IF_getEmailInfo, R"({"new_mails":[],"old_mails":[]})");
-    EXPECT_EQ(made.size(), 2u);  // every mail list opens a mailbox
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_TRUE(user()->emailList.empty());
+    EXPECT_EQ(recorder->count(Notify::CMD_ReadEmailInfomation), 1u);
 
     // A taken attachment is granted once; a list without "award" only refreshes.
     reply(IF_ReadEmail, R"({"new_mails":[],"old_mails":[)" + mail("a") + R"(],"award":{"gold":50}})");
     reply(IF_ReadEmail, R"({"new_mails":[],"old_mails":[)" + mail("a") + "]}");
     EXPECT_EQ(user()->goldNum, 50);
     EXPECT_EQ(user()->emailList.size(), 1u);
-    EXPECT_EQ(recorder->count(Notify::CMD_ReadEmailInfomation), 2u);
-    EXPECT_EQ(made.size(), 2u);
+    EXPECT_EQ(recorder->count(Notify::CMD_ReadEmailInfomation), 3u);
+    EXPECT_EQ(made.size(), 1u);
 }
 
 TEST_F(MetaRepliesTest, RankingRows) {
@@ -224,12 +227,21 @@ TEST_F(MetaRepliesTest, TheStoreAndTheFriendsOpenByName) {
     EXPECT_EQ(recorder->count(Notify::ChestItemList), 1u);
 }
 
-TEST_F(MetaRepliesTest, ARenameIsStoredOnlyWithAnObject) {
-    user()->roleName = "新名字";
-    reply(IF_EditRoleName, "[]");
-    EXPECT_FALSE(store().has("roleName"));
-    reply(IF_EditRoleName, "{}");
+TEST_F(MetaRepliesTest, ARenameStoresTheNameTheServerTookAndOnlyThat) {
+    // Neither the reply nor a request says which name was taken: the name in memory, typed
+    // for some rename, goes back to the stored one.
+    store().setString("roleName", "旧名字");
+    for (const char* data : {"[]", "{}", R"({"role_name":7})"}) {
+        SCOPED_TRACE(data);
+        user()->roleName = "新名字";
+        reply(IF_EditRoleName, data);
+        EXPECT_EQ(store().getString("roleName"), "旧名字");
+        EXPECT_EQ(user()->roleName, "旧名字");
+    }
+    EXPECT_TRUE(tips().empty());
+    reply(IF_EditRoleName, R"({"role_name":"新名字"})");
     EXPECT_EQ(store().getString("roleName"), "新名字");
+    EXPECT_EQ(user()->roleName, "新名字");
     EXPECT_EQ(tips(), std::vector<std::string>{"昵称修改成功"});
 }
 

@@ -197,10 +197,11 @@ TEST_F(MetaRequestsTest, MailIsIndexedNewFirstAndAnAttachmentIsGrantedOnce) {
     restart();
     EXPECT_EQ(user()->goldNum, 1000);
     EXPECT_EQ(itemCount("item_16"), 2);
-    // Every mail list opens a mailbox, even with one showing.
+    // A mail list with the mailbox showing refills it and opens no second one.
     user()->uid = store().getString("uuid");
     call([] { requests()->send_getEmailInfo(); });
-    EXPECT_EQ(made.size(), 2u);
+    EXPECT_EQ(made.size(), 1u);
+    EXPECT_EQ(posts.count(Notify::CMD_ReadEmailInfomation), 3u);
 }
 
 TEST_F(MetaRequestsTest, RenameIsStoredWhenAcceptedAndKeptWhenRefused) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +11,7 @@
 #include "support/NetworkTest.h"
 #include "engine/core/NotificationCenter.h"
 #include "server/SignedForm.h"
+#include "support/HoldingTransport.h"
 #include "support/NotificationRecorder.h"
 
 namespace {
@@ -15,6 +20,7 @@ using nettest::demoConfigs;
 using nettest::loginReply;
 using nettest::NetworkTest;
 using Reply = eng::InProcessTransport::Reply;
+using testsupport::NotificationRecorder;
 
 // A store reply of one item row.
 const std::string kStoreReply =
@@ -36,6 +42,32 @@ protected:
     void answerAll(const std::string& body) {
         answerInProcess([body](const eng::HttpRequest&) { return Reply{200, body, ""}; });
     }
+    // `first` goes out and is answered with `firstData`, held on its way back until `second`
+    // has gone out and its reply, with `secondData`, has been handled. The requests sent in all.
+    size_t overtake(const std::function<void()>& first, const std::string& firstData,
+                    const std::function<void()>& second, const std::string& secondData) {
+        const std::vector<std::string> replies{withData(firstData), withData(secondData)};
+        auto answered = std::make_shared<std::atomic<size_t>>(0);
+        testsupport::HoldingTransport* way = testsupport::HoldingTransport::install(
+            std::make_unique<eng::InProcessTransport>(
+                [replies, answered](const eng::HttpRequest&) {
+                    const size_t n = (*answered)++;
+                    // A list asked for again finds the server as the second reply left it.
+                    return Reply{200, replies[std::min(n, replies.size() - 1)], ""};
+                },
+                1));
+        way->hold("");
+        first();
+        handedOver();
+        second();
+        handedOver();
+        step(2);
+        way->release();
+        step(2);
+        handedOver();
+        return *answered;
+    }
+    static std::string withData(const std::string& data) { return R"({"error_code":0,"data":)" + data + "}"; }
 };
 
 TEST_F(ReplyRoutingTest, EnvelopeCases) {
@@ -133,6 +165,75 @@ TEST_F(ReplyRoutingTest, OnlyCodesWithAParserReachOne) {
         step();
         EXPECT_EQ(user()->enemyDesList.size(), c.configuration ? 1u : 0u);
         EXPECT_EQ(user()->propShopList.size(), c.store ? 1u : 0u);
+    }
+}
+
+TEST_F(ReplyRoutingTest, AReplyOvertakenByANewerOneOfItsKindShowsNothingButGrantsItsAward) {
+    const std::string calendar =
+        R"({"month":12,"signed_days_len":0,"remain_days":4,"show_sign":true,"sign_awards":{"1":{"award":{"gold":110}}}})";
+    const std::string mailNew = R"({"new_mails":[{"sender":"s","title":"m","content":"c","create_time":"t",)"
+                                R"("type":"1","award":{"gold":5}}],"old_mails":[]})";
+    const std::string mailTaken = R"({"new_mails":[],"old_mails":[{"sender":"s","title":"m","content":"c",)"
+                                  R"("create_time":"t","type":"1","award":{"gold":5}}],"award":{"gold":5}})";
+    const struct {
+        const char* name;
+        std::function<void()> first;
+        std::string firstData;
+        std::function<void()> second;
+        std::string secondData;
+        std::function<void(const NotificationRecorder&)> check;
+        // A stale grant asks for its list again.
+        size_t requests = 2;
+    } cases[] = {
+        {"a calendar reread after a sign-in", [] { requests()->send_rereadCheckInConfig(); }, calendar,
+         [] { requests()->send_getCheckInInfo(); }, R"({"award":{"gold":10}})",
+         [](const NotificationRecorder& posts) {
+             EXPECT_TRUE(user()->checkInList.empty());
+             EXPECT_FALSE(user()->showSign);
+             EXPECT_EQ(user()->goldNum, 10);
+             EXPECT_EQ(posts.count(Notify::CMD_CheckInInfomation), 1u);
+         }},
+        {"a sign-in after a calendar reread", [] { requests()->send_getCheckInInfo(); }, R"({"award":{"gold":7}})",
+         [] { requests()->send_rereadCheckInConfig(); }, calendar,
+         [](const NotificationRecorder& posts) {
+             EXPECT_EQ(user()->checkInList.size(), 1u);
+             EXPECT_TRUE(user()->showSign);
+             EXPECT_EQ(user()->goldNum, 7);
+             EXPECT_EQ(posts.count(Notify::CMD_CheckInInfomation), 0u);
+         },
+         3},
+        {"a mail list after a taking", [] { requests()->send_getEmailInfo(); }, mailNew,
+         [] { requests()->send_ReadEmail(0); }, mailTaken,
+         [](const NotificationRecorder&) {
+             ASSERT_EQ(user()->emailList.size(), 1u);
+             EXPECT_FALSE(user()->emailList[0].isNew);
+             EXPECT_EQ(user()->goldNum, 5);
+         }},
+        {"a taking after a mail reread", [] { requests()->send_ReadEmail(0); }, mailTaken,
+         [] { requests()->send_rereadEmailInfo(); }, mailNew,
+         [](const NotificationRecorder&) {
+             ASSERT_EQ(user()->emailList.size(), 1u);
+             EXPECT_TRUE(user()->emailList[0].isNew);
+             EXPECT_EQ(user()->goldNum, 5);
+         },
+         3},
+        // The second reply names no name: the one its request sent is stored.
+        {"a rename after a rename", [] { requests()->send_EditRoleName("甲"); }, R"({"role_name":"甲"})",
+         [] { requests()->send_EditRoleName("乙"); }, "{}",
+         [](const NotificationRecorder&) {
+             EXPECT_EQ(store().getString("roleName"), "乙");
+             EXPECT_EQ(user()->roleName, "乙");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        NotificationRecorder posts({Notify::CMD_CheckInInfomation});
+        const size_t dropped = log().count("has been answered");
+        EXPECT_EQ(overtake(c.first, c.firstData, c.second, c.secondData), c.requests);
+        EXPECT_EQ(log().count("has been answered"), dropped + 1);
+        c.check(posts);
     }
 }
 

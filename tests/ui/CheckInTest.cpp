@@ -17,6 +17,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextBMFont.h"
+#include "support/HoldingTransport.h"
 #include "support/NotificationRecorder.h"
 
 namespace {
@@ -35,6 +36,14 @@ protected:
         auto* calendar = dynamic_cast<DailyAttendance*>(made);
         EXPECT_NE(calendar, nullptr);
         if (calendar) scene()->addChild(calendar, 10, RequestData::kCheckInTag);
+        return calendar;
+    }
+    // The calendar the local game server's configuration opens, its opening scale over.
+    DailyAttendance* calendarFromServer() {
+        startServer();
+        call([] { requests()->send_getCheckInConfig(); });
+        auto* calendar = dynamic_cast<DailyAttendance*>(scene()->getChildByTag(RequestData::kCheckInTag));
+        if (calendar) stepSeconds(0.5);
         return calendar;
     }
     static eng::Node* cellPanel(DailyAttendance* calendar, int i) {
@@ -303,6 +312,57 @@ TEST_F(CheckInTest, ALostSignInReplyShowsTheDayTheServerSigned) {
         calendar->removeFromParent(true);
         serverClock += uitest::kOneDay;
     }
+}
+
+TEST_F(CheckInTest, ADoubleTapSignsInOnceAndTheButtonComesBackAfterAFailure) {
+    DailyAttendance* calendar = calendarFromServer();
+    ASSERT_NE(calendar, nullptr);
+
+    // Not carried out: the button is held until the failure, then offered again.
+    servers.back()->setFault(Fault::Fail, 1);
+    clickWidget("btn_SX");
+    EXPECT_FALSE(calendar->signButton->isTouchEnabled());
+    awaitReply();
+    EXPECT_EQ(takeTips(), std::vector<std::string>{NetworkManager::kDisconnected});
+    EXPECT_EQ(calendar->signedDays, 0);
+    EXPECT_TRUE(calendar->signButton->isTouchEnabled());
+
+    // The second tap of a double tap finds the button held: one sign-in, no refusal.
+    clickWidget("btn_SX");
+    step();
+    clickWidget("btn_SX");
+    awaitReply();
+    EXPECT_EQ(calendar->signedDays, 1);
+    EXPECT_EQ(user()->goldNum, 110);
+    EXPECT_TRUE(takeTips().empty());
+    EXPECT_FALSE(calendar->signButton->isTouchEnabled());
+}
+
+TEST_F(CheckInTest, ARereadAnsweredAfterANewerSignInLeavesTheDaySigned) {
+    DailyAttendance* calendar = calendarFromServer();
+    ASSERT_NE(calendar, nullptr);
+
+    // A failed sign-in asks for the calendar again; the server answers before the next sign-in
+    // and the answer is slow on its way back.
+    testsupport::HoldingTransport* way = testsupport::HoldingTransport::install();
+    way->hold("api/sign/info");
+    servers.back()->setFault(Fault::Fail, 1);
+    clickWidget("btn_SX");
+    ASSERT_TRUE(waitFor([&] { return way->heldBodies().size() == 1; }));
+    EXPECT_NE(way->heldBodies()[0].find(R"("show_sign":true)"), std::string::npos);
+    takeTips();
+    clickWidget("btn_SX");
+    ASSERT_TRUE(waitFor([&] { return calendar->signedDays == 1; }));
+
+    way->release();
+    step(2);
+    EXPECT_TRUE(logged("dropped: the newer calendar request"));
+    EXPECT_EQ(calendar->signedDays, 1);
+    EXPECT_FALSE(user()->showSign);
+    EXPECT_FALSE(calendar->signButton->isTouchEnabled());
+    EXPECT_EQ(widget<eng::ui::ImageView>(cellPanel(calendar, 0), "Image_BG")->getPicture(), "pic_qiandaogezi01.png");
+    EXPECT_EQ(widget<eng::ui::ImageView>(cellPanel(calendar, 1), "Image_BG")->getPicture(), "pic_qiandaogezi02.png");
+    EXPECT_EQ(user()->goldNum, 110);
 }
 
 TEST_F(CheckInTest, ASignInAnsweredAfterTheCalendarClosedEndsTodaysOffer) {

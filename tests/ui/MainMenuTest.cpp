@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "Data/TipsLayer.h"
 #include "Network/Sdk_MiDaS.h"
+#include "UI/Email/E_Mail.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/TextObject.h"
 #include "engine/core/WallClock.h"
@@ -252,10 +254,10 @@ TEST_F(MainMenuTest, AnUnregisteredScreenIsALogLine) {
     EXPECT_TRUE(logged("screen not built yet: leadingCharacterLayer"));
 }
 
-TEST_F(MainMenuTest, ChestAndCheckInButtonsComeBackAfterTwoSeconds) {
+TEST_F(MainMenuTest, ChestCheckInAndMailButtonsComeBackAfterTwoSeconds) {
     setLevels({2});
     buildMenu();
-    for (const char* name : {"btn_BX", "btn_QD"}) {
+    for (const char* name : {"btn_BX", "btn_QD", "btn_YJ"}) {
         SCOPED_TRACE(name);
         auto* button = widget<eng::ui::Button>(name);
         click(name);
@@ -266,6 +268,36 @@ TEST_F(MainMenuTest, ChestAndCheckInButtonsComeBackAfterTwoSeconds) {
         step();
         EXPECT_TRUE(button->isEnabled());
     }
+}
+
+TEST_F(MainMenuTest, AMailListWithTheMailboxShowingRefillsIt) {
+    setLevels({2});
+    buildMenu();
+    // Each list names its turn; slower than the button's hold, so a later tap sends another.
+    std::atomic<int> lists{0};
+    answerInProcess(
+        [&](const eng::HttpRequest& request) {
+            if (!request.url.ends_with("api/mail/info")) return eng::InProcessTransport::Reply{200, "{}", ""};
+            const std::string title = "list " + std::to_string(++lists);
+            return eng::InProcessTransport::Reply{
+                200,
+                R"({"error_code":0,"data":{"new_mails":[],"old_mails":[{"sender":"s","title":")" + title +
+                    R"(","content":"c","create_time":"t","type":"1","award":{"gold":1}}]}})",
+                ""};
+        },
+        150);
+    click("btn_YJ");
+    handedOver();
+    stepSeconds(2.2);
+    click("btn_YJ");
+    handedOver();
+    step(160);
+    ASSERT_EQ(lists, 2);
+    size_t mailboxes = 0;
+    for (eng::Node* child : scene()->getChildren()) mailboxes += dynamic_cast<E_Mail*>(child) ? 1 : 0;
+    EXPECT_EQ(mailboxes, 1u);
+    ASSERT_EQ(user()->emailList.size(), 1u);
+    EXPECT_EQ(user()->emailList[0].title, "list 2");
 }
 
 TEST_F(MainMenuTest, MailBadgeFollowsTheCount) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Find.h"
 #include "engine/ui/TextField.h"
+#include "support/HoldingTransport.h"
 #include "support/NetworkTest.h"
 #include "support/NotificationRecorder.h"
 
@@ -103,6 +105,8 @@ TEST_F(SettingsTest, TheNicknameIsStoredOnlyOnceTheServerTakesIt) {
     rename(popup, "Bob");
     EXPECT_EQ(takeTip(), "昵称已被使用");
     EXPECT_FALSE(store().has("roleName"));
+    // The refused name is gone from memory at once, so no save of the player keeps it.
+    EXPECT_EQ(user()->roleName, "");
     popup->removeFromParent();
     open();
     EXPECT_EQ(user()->roleName, "");
@@ -112,6 +116,54 @@ TEST_F(SettingsTest, TheNicknameIsStoredOnlyOnceTheServerTakesIt) {
     EXPECT_EQ(takeTip(), "昵称修改成功");
     call([] { requests()->send_UpdateInfo(); });
     EXPECT_EQ(user()->roleName, "Robert");
+}
+
+TEST_F(SettingsTest, OfTwoRenamesOutAtOnceTheNameTheServerTookIsKept) {
+    // Another player holds "Beta".
+    const std::string own = user()->uid;
+    user()->uid.clear();
+    call([] { requests()->send_UpdateInfo(); });
+    call([] { requests()->send_EditRoleName("Beta"); });
+    ASSERT_EQ(takeTip(), "昵称修改成功");
+    user()->uid = own;
+    call([] { requests()->send_UpdateInfo(); });
+    store().remove("roleName");
+
+    const struct {
+        const char* name;
+        const char* taken;
+        bool refusalFirst;
+    } cases[] = {{"the refusal comes first", "Alpha", true}, {"the acceptance comes first", "Gamma", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingMainNode* popup = open();
+        testsupport::HoldingTransport* way = testsupport::HoldingTransport::install();
+        way->hold("api/charactor/rename");
+        if (!c.refusalFirst) way->hold("api/charactor/rename");
+        type(popup, c.taken);
+        press(popup, "btn_GM");
+        type(popup, "Beta");
+        press(popup, "btn_GM");
+        if (c.refusalFirst) {
+            ASSERT_TRUE(waitFor([&] { return !tips().empty(); }));
+        }
+        ASSERT_TRUE(waitFor([&] { return way->heldBodies().size() == (c.refusalFirst ? 1u : 2u); }));
+        way->release();
+        step(2);
+        std::vector<std::string> shown = tips();
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, (std::vector<std::string>{"昵称修改成功", "昵称已被使用"}));
+        takeTip();
+        EXPECT_EQ(store().getString("roleName"), c.taken);
+        EXPECT_EQ(user()->roleName, c.taken);
+        popup->removeFromParent();
+        popup = open();
+        EXPECT_EQ(popup->nameField->getString(), c.taken);
+        popup->removeFromParent();
+        // The server took it too.
+        call([] { requests()->send_UpdateInfo(); });
+        EXPECT_EQ(user()->roleName, c.taken);
+    }
 }
 
 TEST_F(SettingsTest, TheReminderSwitchHoldsAcrossStarts) {

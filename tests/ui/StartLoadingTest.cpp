@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Data/LoadingSaveData.h"
@@ -12,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
+#include "support/HoldingTransport.h"
 #include "UiTest.h"
 
 namespace {
@@ -186,6 +189,48 @@ TEST_F(StartLoadingTest, NoReplyShowsTip20OnTheFifteenthCheckAndStartsOverWithTh
     EXPECT_EQ(savedForm(), oneRun) << "every loader replaces what it fills";
     step(15 * 60);
     EXPECT_EQ(tipCount(kNetworkTip), 2) << "one more tip every pass";
+}
+
+TEST_F(StartLoadingTest, AFirstLoginAnsweredAfterTheWaitLeavesTheGameThePlayerItInstalled) {
+    GameServer server(nettest::localServer());
+    ASSERT_TRUE(server.start());
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    ASSERT_TRUE(HostSettings::instance().setServerUrl(url));
+    network()->setServerAddress(url);
+    testsupport::HoldingTransport* way = testsupport::HoldingTransport::install();
+    way->hold("api/login/login");
+
+    startLoading();
+    stepToFrame(40);
+    // The server makes a player for the first login; its answer is slower than the wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (way->heldBodies().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(way->heldBodies().size(), 1u);
+    rapidjson::Document late;
+    late.Parse(way->heldBodies()[0]);
+    ASSERT_TRUE(late.IsObject() && late["data"]["user_info"]["uid"].IsString());
+    const std::string lateUid = late["data"]["user_info"]["uid"].GetString();
+    stepSeconds(15);
+    ASSERT_EQ(tipCount(kNetworkTip), 1);
+
+    // The second pass logs in again, as no one yet, and installs that player.
+    stepToFrame(40);
+    ASSERT_TRUE(waitFor([] { return eng::KeyValueStore::instance().getBool(StartLoading::kFirstUpdateKey); }));
+    const std::string installed = user()->uid;
+    ASSERT_NE(installed, lateUid);
+
+    way->release();
+    step(2);
+    EXPECT_TRUE(logged("dropped: the newer login request"));
+    EXPECT_EQ(user()->uid, installed);
+    EXPECT_EQ(user()->account, "guest" + installed);
+    EXPECT_EQ(store().getString("uuid"), installed);
+    // Every request goes out as that player, and the server knows it as that player.
+    call([] { requests()->send_UpdateInfo(); });
+    EXPECT_EQ(user()->uid, installed);
+    EXPECT_EQ(user()->account, "guest" + installed);
 }
 
 TEST_F(StartLoadingTest, VideoButtonPlaysWhileTheFramesGoOn) {

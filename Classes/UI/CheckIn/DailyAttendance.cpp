@@ -16,6 +16,7 @@
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/core/Director.h"
+#include "engine/core/IntObject.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
@@ -122,6 +123,7 @@ bool DailyAttendance::init() {
     eng::NotificationCenter& center = eng::NotificationCenter::instance();
     center.addObserver(this, Notify::CMD_CheckInInfomation, &DailyAttendance::RefreshUI);
     center.addObserver(this, Notify::CheckInConfig, &DailyAttendance::onCheckInConfig);
+    center.addObserver(this, Notify::requestFailed, &DailyAttendance::onRequestFailed);
 
     addSwallowingListener(this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); },
                           [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); });
@@ -149,6 +151,7 @@ const CheckInValue* DailyAttendance::entryAt(int index) const {
 void DailyAttendance::RefreshUI(eng::Ref* object) {
     UserData* user = UserData::getInstance();
     if (object) {
+        signingIn = false;
         ShowCheckInItem(signedDays);
         ++signedDays;
         user->showSign = false;
@@ -157,7 +160,7 @@ void DailyAttendance::RefreshUI(eng::Ref* object) {
         if (cell) cell->removeAllChildren(true);
     }
     // Both ways: a configuration from after the server's midnight offers the next day.
-    if (signButton) signButton->setTouchEnabled(user->showSign);
+    if (signButton) signButton->setTouchEnabled(user->showSign && !signingIn);
     if (!user->showSign) {
         if (auto* done = eng::ui::find<eng::ui::ImageView>(rootPanel, "Image_SXT")) {
             done->setScale(3.0f);
@@ -251,7 +254,16 @@ void DailyAttendance::drawDay(int index, const CheckInValue& entry) {
 
 void DailyAttendance::CheckInOneDay(eng::Ref*) {
     AudioManager::getInstance()->PlaySound(kButtonSound, false);
+    if (signingIn) return;
+    signingIn = true;
+    if (signButton) signButton->setTouchEnabled(false);
     RequestData::getInstance()->send_getCheckInInfo();
+}
+
+void DailyAttendance::onRequestFailed(eng::Ref* object) {
+    if (eng::intOf(object) != IF_getCheckInInfo || !signingIn) return;
+    signingIn = false;
+    if (signButton) signButton->setTouchEnabled(UserData::getInstance()->showSign);
 }
 
 void DailyAttendance::closePopup() {

@@ -7,6 +7,9 @@
 // chest day lists its contents in a small popup; a touch outside an open popup closes it.
 // The calendar grants nothing.
 //
+// The sign-in button is held from the tap until the reply or the request's failure
+// ("requestFailed"), so one tap sends one sign-in.
+//
 // Modal: it swallows every touch. Opened by the check-in configuration reply; a later
 // configuration reply ("CheckInConfig") redraws it with the server's month. Main thread only.
 
@@ -56,6 +59,8 @@ public:
     // "CheckInConfig": InitData with the CheckInMonth it carries.
     void onCheckInConfig(eng::Ref* object);
     void RefreshUI(eng::Ref* object);
+    // "requestFailed": a failed sign-in gives the button back.
+    void onRequestFailed(eng::Ref* object);
     void CheckInOneDay(eng::Ref* sender);
     void menuCallback(eng::Ref* sender);
     void GoBackLayer(eng::Ref* sender);
@@ -86,6 +91,8 @@ public:
     // The rewards of the reward popup.
     std::vector<ItemDetail> rewardAwards;
     eng::ui::Button* signButton = nullptr;
+    // A sign-in is out: the button stays held until its reply or failure.
+    bool signingIn = false;
     eng::Rect popupArea;
     // Held, so that a field never points at an effect or popup that has gone.
     eng::RefPtr<eng::Node> popupNode;

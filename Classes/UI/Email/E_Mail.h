@@ -4,7 +4,7 @@
 // takes all, "btn_SC" clears the read ones. The server's reply rebuilds the list, grants
 // the attachments and posts "CMD_ReadEmailInfomation", on which the mailbox redraws.
 // Closing posts "DiamondAndGold". No sounds. Modal: it swallows every touch. Opened by the
-// mail-list reply. Main thread only.
+// mail-list reply, whose next ones refill it while it shows. Main thread only.
 
 #include "engine/core/Layer.h"
 #include "engine/ui/TableView.h"
