@@ -2,8 +2,8 @@
 // with (a byte that is no code picks one by position), the rest is the body as it arrived.
 // The player starts from the saved state of an installation of the demo configuration, with
 // the game's own assets, and the screen waiting for that reply is open (the calendar for a
-// sign-in, the mailbox for a mail taken, the chest screen with a chest opening, the
-// level-start popup and the result screen for a ranking). The reply goes through the network
+// sign-in, the mailbox for a mail taken, the chest screen with a chest opening or a paid
+// renewal, the level-start popup and the result screen for a ranking). The reply goes through the network
 // manager's check and the envelope to the code's parser; then the screens that show what that
 // reply fills are built in turn and run for a few frames, their buttons pressed, so that their
 // arithmetic meets the reply too: the ranking on the result and defeat screens, the calendar,
@@ -58,6 +58,7 @@ constexpr enum_Interface kCodes[] = {
     IF_getCheckInConfig, IF_getCheckInInfo,  IF_getEmailInfo,     IF_ReadEmail,           IF_RefreshChestItemList,
     IF_CheckPointList, IF_rankListInfo,      IF_EditRoleName,     IF_getFriendInfo,       IF_openBaoXiang,
     IF_Friend_request, IF_rereadChestItemList, IF_rereadCheckInConfig, IF_rereadEmailInfo,
+    IF_scrollRefreshChestItemList,
 };
 
 // Frames each screen runs: past the entrance of most, not their whole show.
@@ -118,13 +119,14 @@ void openWaitingScreen(enum_Interface code) {
         case IF_ReadEmail:
             if (E_Mail* mailbox = E_Mail::create()) scene()->addChild(mailbox, 1);
             break;
-        case IF_openChest: {
+        case IF_openChest:
+        case IF_scrollRefreshChestItemList: {
             RequestData::getInstance()->PareJson(
                 R"({"error_code":0,"data":{"refresh_time_remain":60,"boxes":{"1":0,"2":0,"3":0,"4":0,"5":0,"6":0,)"
                 R"("7":0,"8":0,"9":0}}})",
                 IF_ChestItemList);
             fuzz::step(kScreenFrames);
-            tap(scene()->findDescendant("btn_BX0"));
+            if (code == IF_openChest) tap(scene()->findDescendant("btn_BX0"));
             break;
         }
         case IF_rankListInfo:
@@ -189,6 +191,7 @@ void showScreensOf(enum_Interface code) {
         case IF_ReadEmail: show(E_Mail::create(), 1); break;
         case IF_ChestItemList:
         case IF_RefreshChestItemList:
+        case IF_scrollRefreshChestItemList:
         case IF_openChest:
             show(openChestLayer::create(), 10,
                  std::function<void(openChestLayer&)>([](openChestLayer&) { post(Notify::ChestItemList); }));

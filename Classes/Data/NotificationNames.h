@@ -47,6 +47,7 @@ inline constexpr const char* CMD_CheckInInfomation = "CMD_CheckInInfomation";
 // A check-in configuration for the calendar already open. Object: a CheckInMonth.
 inline constexpr const char* CheckInConfig = "CheckInConfig";
 inline constexpr const char* CMD_ReadEmailInfomation = "CMD_ReadEmailInfomation";
+// Object: none, or an eng::IntObject with the code of the request the list answers.
 inline constexpr const char* ChestItemList = "ChestItemList";
 inline constexpr const char* OpenchestItem = "OpenchestItem";
 // A request came to nothing: not delivered, an unreadable reply, or refused with an

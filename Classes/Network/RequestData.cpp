@@ -62,6 +62,7 @@ constexpr Route kRoutes[] = {
     {IF_getEmailInfo, ReplyPart::Data, &RequestData::pare_EmailInfo},
     {IF_ReadEmail, ReplyPart::Data, &RequestData::pare_ReadEmail, true},
     {IF_RefreshChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListAgain},
+    {IF_scrollRefreshChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListWithScroll},
     {IF_rereadChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListAgain},
     {IF_rereadCheckInConfig, ReplyPart::Data, &RequestData::pare_CheckInConfigAgain},
     {IF_rereadEmailInfo, ReplyPart::Data, &RequestData::pare_EmailInfoAgain},

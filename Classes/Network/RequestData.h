@@ -140,7 +140,10 @@ public:
     static constexpr size_t kRankRows = 100;
 
     void send_ChestItemList();
+    // The renewal, free once the countdown has run out; WithScroll before, paid with a vault
+    // reset scroll that its reply takes.
     void send_RefreshChestItemList();
+    void send_RefreshChestItemListWithScroll();
     // slot 1-9.
     void send_openChest(int slot);
     // The chest keys and vault reset scrolls held, for the server's chest rules.
@@ -181,8 +184,12 @@ public:
     // Chests of codes 14 and 24, the screen's own: the same, for the screen on the running
     // scene only; without one nothing is kept.
     void pare_ChestItemListAgain(const Json& data);
-    // What an opened chest holds, which the chest screen grants; a "data" that is not an
-    // object posts "requestFailed" with code 8.
+    // Code 27, the renewal paid with a scroll: the server has spent its scroll, so the game's
+    // goes too (saved), screen or not; then as code 14. A reply without a list takes nothing
+    // and posts "requestFailed" with code 27.
+    void pare_ChestItemListWithScroll(const Json& data);
+    // What an opened chest holds as the chest screen grants it (grantableAwards), which its
+    // reward popup shows; a "data" that is not an object posts "requestFailed" with code 8.
     void pare_openChestBack(const Json& data);
     void pare_openBaoxiang(const Json& data);
     // The calendar's days and, when sent, whether today is offered ("show_sign"); with
@@ -239,10 +246,16 @@ private:
     void sendMember(enum_Interface code, const char* path, const char* name, const std::string& value);
     // Rebuilds UserData::emailList from a mail list object.
     void readMailList(const Json& data);
-    // Grants each award of the holder's "award", saving as it goes; returns what it granted.
+    // What the game grants of an award object: gold, diamonds and inventory items, 1 or more,
+    // each id once with its amounts summed, in the award's order; the rest is logged, naming
+    // `where`. What a reward popup shows is this list.
+    std::vector<ItemDetail> grantableAwards(const Json& award, const char* where);
+    // Grants grantableAwards of the holder's "award", in one save; returns what it granted.
     std::vector<ItemDetail> grantAwards(const Json& holder);
-    // The chest list into UserData for the screen; with `open`, one is opened when none shows.
-    void readChestList(const Json& data, bool open);
+    // The chest list into UserData for the screen, posted with `answered` (an eng::IntObject,
+    // none for IF_None: codes 14 and 24 share a parser); with `open`, one is opened when none
+    // shows. False when the reply holds no list.
+    bool readChestList(const Json& data, bool open, enum_Interface answered);
     // The calendar's days into UserData; with `open`, a calendar is opened when none shows.
     void readCheckInConfig(const Json& data, bool open);
     // The mail list into UserData for the mailbox showing; with `open`, one is opened when none

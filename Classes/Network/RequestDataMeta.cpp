@@ -43,6 +43,8 @@ constexpr const char* kRoleNameKey = "roleName";
 constexpr int kLastDayOfMonth = 31;
 // The chest screen's three by three.
 constexpr int kChestSlots = 9;
+// The vault reset scroll a renewal during the countdown takes.
+constexpr const char* kScroll = "item_18";
 
 eng::Scene* runningScene() { return eng::Director::instance().getRunningScene(); }
 
@@ -138,6 +140,10 @@ void RequestData::send_ChestItemList() { sendEnvelope(IF_ChestItemList, "api/box
 
 void RequestData::send_RefreshChestItemList() { sendEnvelope(IF_RefreshChestItemList, "api/box/refresh_boxes"); }
 
+void RequestData::send_RefreshChestItemListWithScroll() {
+    sendEnvelope(IF_scrollRefreshChestItemList, "api/box/refresh_boxes");
+}
+
 void RequestData::send_openChest(int slot) {
     sendMember(IF_openChest, "api/box/open_box", "box_id", std::to_string(slot));
 }
@@ -205,6 +211,8 @@ struct Reread {
 
 constexpr Reread kRereads[] = {
     {IF_openChest, &RequestData::send_rereadChestItemList},
+    {IF_RefreshChestItemList, &RequestData::send_rereadChestItemList},
+    {IF_scrollRefreshChestItemList, &RequestData::send_rereadChestItemList},
     {IF_getCheckInInfo, &RequestData::send_rereadCheckInConfig},
     {IF_ReadEmail, &RequestData::send_rereadEmailInfo},
 };
@@ -239,28 +247,42 @@ bool RequestData::rereadListOf(enum_Interface code) {
 
 // ---- chests ----
 
-void RequestData::pare_ChestItemListBack(const Json& data) { readChestList(data, true); }
+void RequestData::pare_ChestItemListBack(const Json& data) { readChestList(data, true, IF_ChestItemList); }
 
-void RequestData::pare_ChestItemListAgain(const Json& data) { readChestList(data, false); }
+void RequestData::pare_ChestItemListAgain(const Json& data) { readChestList(data, false, IF_None); }
 
-void RequestData::readChestList(const Json& data, bool open) {
-    if (!isData(data, "chest list")) return;
+void RequestData::pare_ChestItemListWithScroll(const Json& data) {
+    if (!readChestList(data, false, IF_scrollRefreshChestItemList)) {
+        // Nothing says the set was renewed: the scroll stays, and the chest screen tells the
+        // server so.
+        eng::log("paid renewal: the reply holds no chest list; the scroll is kept");
+        NetworkManager::postRequestFailed(IF_scrollRefreshChestItemList);
+        return;
+    }
+    // The server spent its scroll on this renewal; the game's goes too, even with the chest
+    // screen gone, or its next key report would give the scroll back.
+    UserData::getInstance()->updateItemDetailList(kScroll, -1, true);
+}
+
+bool RequestData::readChestList(const Json& data, bool open, enum_Interface answered) {
+    if (!isData(data, "chest list")) return false;
     const ReplyReader in("chest list");
     UserData* user = UserData::getInstance();
     in.readInt(data, "refresh_time_remain", user->chestRefreshTime);
     std::optional<std::vector<chestItem>> slots = chestSlots(in, data);
-    if (!slots) return;
+    if (!slots) return false;
     // The screen on the scene decides, not the list: a list left filled by a screen that
     // could not be made would keep every later one closed.
     if (!sceneHolds(kAnyTag, kChestScreen)) {
         if (!open) {
             in.complain("no chest screen to show it; not kept");
-            return;
+            return true;
         }
         if (eng::Node* screen = openScreen(kChestScreen, kChestZ)) screen->setName(kChestScreen);
     }
     user->chestItemList = std::move(*slots);
-    post(Notify::ChestItemList);
+    post(Notify::ChestItemList, answered == IF_None ? nullptr : eng::IntObject::create(static_cast<int>(answered)));
+    return true;
 }
 
 void RequestData::pare_openChestBack(const Json& data) {
@@ -271,8 +293,8 @@ void RequestData::pare_openChestBack(const Json& data) {
     }
     UserData* user = UserData::getInstance();
     user->openChestItemList.clear();
-    // Read through the award reader: the same members, in the same order.
-    for (const ItemDetail& item : get_awardJsonToItemDetail(data)) {
+    // What the screen grants and its popup shows, one list: what the game refuses is in neither.
+    for (const ItemDetail& item : grantableAwards(data, "opened chest")) {
         user->openChestItemList.push_back(openChestItem{item.itemId, item.m_Num});
     }
     post(Notify::OpenchestItem);
@@ -348,14 +370,27 @@ void RequestData::readCheckInConfig(const Json& data, bool open) {
     runningScene()->addChild(calendar, kCheckInZ, kCheckInTag);
 }
 
+std::vector<ItemDetail> RequestData::grantableAwards(const Json& award, const char* where) {
+    std::vector<ItemDetail> granted;
+    for (ItemDetail& item : get_awardJsonToItemDetail(award)) {
+        if (!UserData::isGrantable(item.itemId, item.m_Num, where)) continue;
+        const auto same = std::find_if(granted.begin(), granted.end(),
+                                       [&](const ItemDetail& held) { return held.itemId == item.itemId; });
+        if (same == granted.end()) {
+            granted.push_back(std::move(item));
+            continue;
+        }
+        eng::log("%s: \"%s\" listed again; shown and granted as one", where, item.itemId.c_str());
+        same->m_Num = UserData::boundedSum(same->m_Num, item.m_Num, item.itemId);
+    }
+    return granted;
+}
+
 std::vector<ItemDetail> RequestData::grantAwards(const Json& holder) {
     const Json* award = ReplyReader("granted award").object(holder, "award");
     if (!award) return {};
     UserData* user = UserData::getInstance();
-    std::vector<ItemDetail> granted = get_awardJsonToItemDetail(*award);
-    std::erase_if(granted, [](const ItemDetail& item) {
-        return !UserData::isGrantable(item.itemId, item.m_Num, "granted award");
-    });
+    const std::vector<ItemDetail> granted = grantableAwards(*award, "granted award");
     // Every award of one reply lands together.
     SaveGroup group;
     for (const ItemDetail& item : granted) {

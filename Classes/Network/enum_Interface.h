@@ -33,4 +33,7 @@ enum enum_Interface : int {
     IF_rereadChestItemList = 24,
     IF_rereadCheckInConfig = 25,
     IF_rereadEmailInfo = 26,
+    // A renewal during the countdown, paid with a vault reset scroll ("api/box/refresh_boxes"
+    // as it is): its reply takes the scroll, whether or not the chest screen still shows.
+    IF_scrollRefreshChestItemList = 27,
 };

@@ -3,7 +3,7 @@
 // UserData::openChestItemList with their amounts, lights and fireworks; after 3 s the gold
 // and item icons fly off and the panel hides, after 4 s it posts "ChestItemBack" and
 // removes itself. It grants nothing: the chest screen grants the chest when its reply
-// arrives. With an empty list or a missing screen file it still ticks, posts and goes, so
+// arrives, the same list, which holds only what the game grants. With an empty list or a missing screen file it still ticks, posts and goes, so
 // the chest screen is never left waiting. Main thread only.
 
 #include <vector>

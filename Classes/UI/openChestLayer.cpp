@@ -26,6 +26,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/TextObject.h"
+#include "engine/core/WallClock.h"
 #include "engine/input/Touch.h"
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/ui/Button.h"
@@ -158,6 +159,7 @@ void openChestLayer::initCsb() {
     center.addObserver(this, Notify::updateKeyAndDiamond, &openChestLayer::onNotificationKeyAndDiamond);
     center.addObserver(this, Notify::ChestItemBack, &openChestLayer::closeChestItemBack);
     center.addObserver(this, Notify::requestFailed, &openChestLayer::onRequestFailed);
+    center.addObserver(this, Notify::QianDaoAndBaoXiang, &openChestLayer::onKeysReported);
 
     addSwallowingListener(this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); },
                           [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); });
@@ -211,8 +213,9 @@ void openChestLayer::drawSlot(int slot) {
     if (!record) eng::log("openChestLayer: slot %d is not listed; shown closed", slot + 1);
 }
 
-void openChestLayer::achieveChestItemList(eng::Ref*) {
+void openChestLayer::achieveChestItemList(eng::Ref* object) {
     UserData* user = UserData::getInstance();
+    if (eng::intOf(object) == IF_scrollRefreshChestItemList) paidRefreshPending = false;
     // A list that closes a chest shown opened renews the set (a renewal, the list after the
     // centre); one asked for again after a failed opening shows the set as it is. The slot
     // of an opening under way is left out and stays opened: its answer is still to come.
@@ -225,10 +228,7 @@ void openChestLayer::achieveChestItemList(eng::Ref*) {
     chestSlots = user->chestItemList;
     if (chestItem* record = underWay >= 0 ? slotRecord(underWay) : nullptr) record->opened = 1;
     refreshCountdown = user->chestRefreshTime;
-    if (paidRefreshPending && renewed) {
-        paidRefreshPending = false;
-        user->updateItemDetailList(kScroll, -1, true);
-    }
+    refreshDeadline = eng::WallClock::instance().now() + user->chestRefreshTime;
     eng::ui::Button* centre = slotButton(kCentre);
     if (!countdownRunning) {
         countdownRunning = true;
@@ -299,6 +299,11 @@ void openChestLayer::updateChest() {
                    kEffectGoneSeconds);
 }
 
+void openChestLayer::buttonsBack() {
+    if (opening != Opening::None || keyReportAwaited || closing) return;
+    setBtnState(true);
+}
+
 void openChestLayer::setBtnState(bool enabled) {
     chestButtonsEnabled = enabled;
     for (int i = 0; i < kSlots; ++i) {
@@ -317,11 +322,19 @@ void openChestLayer::updateKey() {
     setLabelText(chestPanel, "Text_YCS", numberText(goldKeys));
     setLabelText(chestPanel, "Text_YCS_0", numberText(silverKeys));
     if (goldKeys != 0 || silverKeys != 0 || scrolls != 0) {
-        RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys, scrolls);
+        sendKeyReport(goldKeys, silverKeys, scrolls);
         return;
     }
     UserData::getInstance()->canOpenBox = false;
+    // Heard by onKeysReported too, as no answer.
+    postingNoKeys = true;
     eng::NotificationCenter::instance().post(Notify::QianDaoAndBaoXiang, eng::TextObject::create("baoxiang"));
+    postingNoKeys = false;
+}
+
+void openChestLayer::sendKeyReport(int goldKeys, int silverKeys, int scrolls) {
+    ++keyReportsOut;
+    RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys, scrolls);
 }
 
 void openChestLayer::updateDiamondAndGold() { updateKey(); }
@@ -329,6 +342,28 @@ void openChestLayer::updateDiamondAndGold() { updateKey(); }
 void openChestLayer::onNotificationKeyAndDiamond(eng::Ref*) {
     updateKey();
     updateDiamondAndGold();
+}
+
+void openChestLayer::reportKeysAgain() {
+    keyReportAwaited = true;
+    setBtnState(false);
+    updateKey();
+    // Holding none, nothing was sent: nothing to wait for.
+    if (keyReportsOut == 0) keyReportAnswered();
+}
+
+void openChestLayer::onKeysReported(eng::Ref* object) {
+    const std::string* text = eng::textOf(object);
+    if (postingNoKeys || !text || *text != "baoxiang") return;
+    keyReportAnswered();
+}
+
+void openChestLayer::keyReportAnswered() {
+    if (keyReportsOut > 0) --keyReportsOut;
+    // Every report sent so far is in, the one after the failure too.
+    if (!keyReportAwaited || keyReportsOut > 0) return;
+    keyReportAwaited = false;
+    buttonsBack();
 }
 
 void openChestLayer::updateLoveNum() {
@@ -345,7 +380,7 @@ void openChestLayer::oclClickBack(eng::Ref* sender) {
     const std::string& name = widget->getName();
     if (name.find("btn_BX") != std::string::npos) {
         const int slot = widget->getTag() - kButtonTagBase;
-        if (slot < 0 || slot >= kSlots || closing || opening != Opening::None) {
+        if (slot < 0 || slot >= kSlots || closing || opening != Opening::None || keyReportAwaited) {
             eng::log("openChestLayer: chest tap on %s ignored", name.c_str());
             return;
         }
@@ -392,7 +427,8 @@ void openChestLayer::refreshPressed() {
         showTip(TipsLayer::CustomText, kTipZ, kNotOpenedText);
         return;
     }
-    if (refreshCountdown <= 0) {
+    // Read now, not at the last tick: the game may just be back from the background.
+    if (secondsLeft() <= 0) {
         RequestData::getInstance()->send_RefreshChestItemList();
         return;
     }
@@ -401,9 +437,9 @@ void openChestLayer::refreshPressed() {
         showTip(TipsLayer::CustomText, kTipZ, kCoolingText);
         return;
     }
-    // The scroll is taken, saved, when the renewed list arrives.
+    // Its reply takes the scroll, saved.
     paidRefreshPending = true;
-    RequestData::getInstance()->send_RefreshChestItemList();
+    RequestData::getInstance()->send_RefreshChestItemListWithScroll();
 }
 
 void openChestLayer::openChestItemBack(eng::Ref*) {
@@ -421,7 +457,7 @@ void openChestLayer::openChestItemBack(eng::Ref*) {
         if (closeRequested) {
             startClose();
         } else {
-            setBtnState(true);
+            buttonsBack();
         }
         return;
     }
@@ -435,8 +471,8 @@ void openChestLayer::getReward() {
         // The key spent and every reward land together.
         SaveGroup group;
         if (const char* key = keyOf(currentChest)) user->updateItemDetailList(key, -1, false);
+        // The list holds what the game grants, as its popup shows it (RequestData::pare_openChestBack).
         for (const openChestItem& item : user->openChestItemList) {
-            if (!UserData::isGrantable(item.itemId, item.count, "openChestLayer")) continue;
             currencyChanged = currencyChanged || item.itemId == "gold" || item.itemId == "diamond";
             user->updateItemDetailList(item.itemId, item.count, false);
         }
@@ -508,15 +544,21 @@ void openChestLayer::closeChestItemBack(eng::Ref*) {
     if (wholeSet) RequestData::getInstance()->send_rereadChestItemList();
     runAction(eng::Sequence::create({eng::Delay::create(kButtonsBackSeconds), eng::Call::create([this, wholeSet] {
                                          if (wholeSet) showTip(TipsLayer::VaultReset, kTipZ);
-                                         if (!closing) setBtnState(true);
+                                         buttonsBack();
                                      })}));
 }
 
 void openChestLayer::onRequestFailed(eng::Ref* object) {
     const std::optional<int> code = eng::intOf(object);
-    if (code == IF_RefreshChestItemList && paidRefreshPending) {
+    if (code == IF_openBaoXiang) {
+        if (keyReportAwaited) eng::log("openChestLayer: a key report failed; the chests are offered when all are in");
+        keyReportAnswered();
+        return;
+    }
+    if (code == IF_scrollRefreshChestItemList && paidRefreshPending) {
         paidRefreshPending = false;
-        eng::log("openChestLayer: the paid renewal failed; the scroll is kept");
+        eng::log("openChestLayer: the paid renewal failed; the scroll is kept and reported");
+        if (!closing) reportKeysAgain();
         return;
     }
     if (code != IF_openChest || opening != Opening::AwaitingReply) return;
@@ -533,14 +575,19 @@ void openChestLayer::onRequestFailed(eng::Ref* object) {
         startClose();
         return;
     }
-    setBtnState(true);
+    reportKeysAgain();
 }
 
 // ---- countdown ----
 
+int openChestLayer::secondsLeft() const {
+    const int64_t left = refreshDeadline - eng::WallClock::instance().now();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
 void openChestLayer::updateTime(float) {
     if (refreshCountdown > 0) {
-        --refreshCountdown;
+        refreshCountdown = secondsLeft();
         if (countdownText) {
             countdownText->setString(countdownString(refreshCountdown));
             countdownText->setVisible(true);
@@ -560,9 +607,8 @@ void openChestLayer::updateTime(float) {
         UserData::getInstance()->canOpenBox = false;
         return;
     }
-    scheduleOnce([goldKeys, silverKeys, scrolls](float) {
-        RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys, scrolls);
-    }, kKeyReportDelay, kKeyReportKey);
+    scheduleOnce([this, goldKeys, silverKeys, scrolls](float) { sendKeyReport(goldKeys, silverKeys, scrolls); },
+                 kKeyReportDelay, kKeyReportKey);
 }
 
 // ---- closing and touches ----

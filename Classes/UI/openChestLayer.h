@@ -4,8 +4,14 @@
 // The server owns the set: a tap asks it to open a slot, its answer is granted here (the
 // key and the contents, one save) and shown by the key and opening effects and the reward
 // popup; the renewal ("btn_SX") is free once the countdown has run out and costs a vault
-// reset scroll ("item_18") before, taken when a list arrives that renews the set. The
-// screen's own lists (renewals, the list after the centre) refill it and open no screen.
+// reset scroll ("item_18") before, which the renewal's reply takes (RequestData), whether or
+// not the screen still shows. The screen's own lists (renewals, the list after the centre)
+// refill it and open no screen.
+//
+// The countdown is the server's: the wall-clock time the list arrived plus its
+// "refresh_time_remain", read against the wall clock at each tick and when "btn_SX" is
+// pressed, so that time in the background counts. The server's reply does not say whether
+// it renewed free; the renewal is sent as free exactly when this countdown has reached 0.
 //
 // One opening at a time: the chest buttons stay disabled from the tap until 0.15 s after
 // the reward popup has closed, or until the request comes to nothing ("requestFailed"),
@@ -13,9 +19,13 @@
 // shows it as the server holds it. Closing waits for a pending answer, so an answer that
 // arrives is granted; an answer lost on the way after the server opened the chest is not
 // (the protocol has no request id to ask for it again): the slot is then shown opened.
+// The server may have spent the key (or a paid renewal's scroll) the game still holds, so
+// after a failed opening or paid renewal the screen reports the keys and scrolls it holds,
+// which the server takes as its own, and the chest buttons wait for that report's answer.
 //
 // Modal: it swallows every touch. Opened by the chest-list reply. Main thread only.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -67,8 +77,11 @@ public:
     void openChestItemBack(eng::Ref* object);
     void onNotificationKeyAndDiamond(eng::Ref* object);
     void closeChestItemBack(eng::Ref* object);
-    // "requestFailed": an open (code 8) puts its slot back; a paid renewal (14) keeps the scroll.
+    // "requestFailed": an open (code 8) puts its slot back, a paid renewal (27) ends; both
+    // report the keys again. A key report (21) that failed gives the chest buttons back.
     void onRequestFailed(eng::Ref* object);
+    // "QianDaoAndBaoXiang" with "baoxiang": a key report was answered.
+    void onKeysReported(eng::Ref* object);
     void oclClickBack(eng::Ref* sender);
 
     void updateChest();
@@ -79,8 +92,12 @@ public:
     void getReward();
     void createSpecial(eng::Vec2 target);
     void setBtnState(bool enabled);
+    // The one-second tick: while the last reading had time left, reads the countdown again
+    // and shows it; otherwise stops and reports the keys 0.5 s later. `dt` is not used.
     void updateTime(float dt);
     void updateLoveNum();
+    // Whole seconds until refreshDeadline on the wall clock; 0 once it has passed.
+    int secondsLeft() const;
 
     bool onTouchBegan(eng::Touch* touch, eng::Event* event);
     void onTouchMoved(eng::Touch* touch, eng::Event* event);
@@ -101,7 +118,10 @@ public:
     int currentChest = -1;
     std::vector<chestItem> chestSlots;
     eng::Node* centreLock = nullptr;
+    // The last reading of the countdown, shown by the tick.
     int refreshCountdown = 0;
+    // Wall-clock seconds at which the countdown of the last list reaches 0.
+    int64_t refreshDeadline = 0;
     bool countdownRunning = false;
     bool chestButtonsEnabled = false;
     eng::ui::Text* countdownText = nullptr;
@@ -113,8 +133,14 @@ public:
     // "btn_FH" was tapped while an answer was pending: the screen closes once it comes.
     bool closeRequested = false;
     bool closing = false;
-    // A renewal paid with a scroll waits for its list.
+    // A renewal paid with a scroll is on its way: a second press sends nothing.
     bool paidRefreshPending = false;
+    // The keys were reported again after a failed request: the chest buttons wait until every
+    // report this screen has sent is answered (or has failed).
+    bool keyReportAwaited = false;
+    int keyReportsOut = 0;
+    // updateKey's own "QianDaoAndBaoXiang", which answers no report, is being posted.
+    bool postingNoKeys = false;
 
 protected:
     ~openChestLayer() override;
@@ -129,6 +155,13 @@ private:
     // The key effect has reached the chest (or there is none): redraw, popup, opening effect.
     void showOpened(eng::Vec2 target, eng::Node* keyEffect);
     void refreshPressed();
+    // The server is told the keys and scrolls held; the chest buttons wait for its answer.
+    void reportKeysAgain();
+    void sendKeyReport(int goldKeys, int silverKeys, int scrolls);
+    // A report of this screen's was answered or failed.
+    void keyReportAnswered();
+    // The chest buttons back, unless an opening runs, a key report is awaited or the screen closes.
+    void buttonsBack();
     void startClose();
     void showTip(int id, int z, const char* text = nullptr) const;
 };

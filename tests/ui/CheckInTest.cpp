@@ -365,6 +365,36 @@ TEST_F(CheckInTest, ARereadAnsweredAfterANewerSignInLeavesTheDaySigned) {
     EXPECT_EQ(user()->goldNum, 110);
 }
 
+TEST_F(CheckInTest, TheSignInPopupShowsWhatTheReplyGranted) {
+    struct Case {
+        const char* name;
+        const char* award;
+        ShownRewards shown;
+        int gold, item3;  // what was granted
+    };
+    const std::vector<Case> cases{
+        {"an id twice", R"({"gold":5,"item":[["item_3",1],["item_3",2]]})",
+         {{"icon_jinbi.png", "5"}, {"item_3.png", "3"}}, 5, 3},
+        {"refused entries", R"({"gold":-500,"diamond":0,"item":[["item_3",1],["item_0",1]]})", {{"item_3.png", "1"}},
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DailyAttendance* calendar = openCalendar({checkInDay(1, {award("gold", 5)})}, 0, true);
+        ASSERT_NE(calendar, nullptr);
+        const int gold = user()->goldNum;
+        const int item3 = itemCount("item_3");
+        requests()->PareJson(std::string(R"({"error_code":0,"data":{"award":)") + c.award + "}}", IF_getCheckInInfo);
+        eng::Node* panel = rewardPanel(calendar);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(shownRewards(panel), c.shown);
+        EXPECT_EQ(user()->goldNum - gold, c.gold);
+        EXPECT_EQ(itemCount("item_3") - item3, c.item3);
+        calendar->removeFromParent(true);
+        step();
+    }
+}
+
 TEST_F(CheckInTest, ASignInAnsweredAfterTheCalendarClosedEndsTodaysOffer) {
     startServer();
     call([] { requests()->send_getCheckInConfig(); });

@@ -7,16 +7,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "GameCore/FlyEffectManager.h"
 #include "RewardsFixture.h"
 #include "UI/getReward.h"
 #include "UI/openChestLayer.h"
 #include "engine/core/Layer.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/WallClock.h"
 #include "engine/io/FileUtils.h"
 #include "engine/io/JsonText.h"
 #include "engine/ui/Button.h"
@@ -415,6 +418,49 @@ TEST_F(ChestTest, UnknownRewardsAreNotGrantedAndMissingEffectsDoNotStallTheOpeni
     EXPECT_EQ(enabledButtons(), all(true));
 }
 
+TEST_F(ChestTest, ThePopupShowsWhatTheChestGrants) {
+    struct Case {
+        const char* name;
+        const char* award;
+        ShownRewards shown;
+        int gold, diamonds, item3;  // what was granted
+        int flying;
+    };
+    const std::vector<Case> cases{
+        {"as listed", R"({"gold":100,"item":[["item_3",2]]})", {{"icon_jinbi.png", "100"}, {"item_3.png", "2"}}, 100, 0,
+         2, 2},
+        {"gold below 0", R"({"gold":-500,"diamond":3})", {{"icon_zuanshi.png", "3"}}, 0, 3, 0, 0},
+        {"an id twice and an unknown one", R"({"item":[["item_3",1],["item_19",1],["item_3",2]]})",
+         {{"item_3.png", "3"}}, 0, 0, 3, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answer("api/box/open_box", Reply{200, std::string(R"({"error_code":0,"data":)") + c.award + "}", ""});
+        setItem("item_16", 1);
+        openWith(kAllClosed);
+        const int gold = user()->goldNum;
+        const int diamonds = user()->diamondNum;
+        const int item3 = itemCount("item_3");
+        tapChest(0);
+        handedOver();
+        ASSERT_TRUE(runUntil([&] { return popup() != nullptr; }, 120));
+        eng::Node* content = popup()->rootNode->getChildByTag(::getReward::kContentTag);
+        ASSERT_NE(content, nullptr);
+        eng::Node* panel = content->getChildByName("Panel_1");
+        EXPECT_EQ(shownRewards(panel), c.shown);
+        EXPECT_EQ(user()->goldNum - gold, c.gold);
+        EXPECT_EQ(user()->diamondNum - diamonds, c.diamonds);
+        EXPECT_EQ(itemCount("item_3") - item3, c.item3);
+        // No coin flies to a purse that does not change.
+        ASSERT_TRUE(runUntil([&] { return !popup()->rootNode->isVisible(); }, 240));
+        const std::vector<eng::Sprite*> flying = FlyEffectManager::getInstance()->getFlyingSprites();
+        EXPECT_EQ(std::count_if(flying.begin(), flying.end(), [&](eng::Sprite* sprite) { return sprite->getParent() == popup(); }),
+                  c.flying);
+        closeScreen();
+        step(60);
+    }
+}
+
 TEST_F(ChestTest, AnOpenAnsweredWithoutContentsGivesTheSlotBack) {
     answer("api/box/open_box", Reply{200, R"({"error_code":0,"data":[]})", ""});
     setItem("item_16", 1);
@@ -422,9 +468,17 @@ TEST_F(ChestTest, AnOpenAnsweredWithoutContentsGivesTheSlotBack) {
     tapChest(3);
     EXPECT_EQ(layer->chestSlots[3].opened, 1);
     handedOver();
+    // Two key reports sent before the failure is known, answered right after it.
+    eng::NotificationCenter::instance().post(Notify::updateKeyAndDiamond);
+    handedOver();
     step();
     EXPECT_EQ(layer->chestSlots[3].opened, 0);
     EXPECT_EQ(layer->opening, openChestLayer::Opening::None);
+    // The keys go to the server again; the chests come back with the answer to that report,
+    // not to the earlier ones.
+    EXPECT_EQ(enabledButtons(), all(false));
+    handedOver();
+    step();
     EXPECT_EQ(enabledButtons(), all(true));
     EXPECT_EQ(itemCount("item_16"), 1);
     EXPECT_EQ(popup(), nullptr);
@@ -449,14 +503,15 @@ TEST_F(ChestTest, ServerFaultsOnAnOpenAndAPaidRenewalLoseNothing) {
         EXPECT_EQ(failures.posts()[0].number, std::optional<int>(IF_openChest));
         EXPECT_EQ(layer->chestSlots[2].opened, 0);
         EXPECT_EQ(layer->currentChest, -1);
-        EXPECT_EQ(enabledButtons(), all(true));
+        EXPECT_EQ(enabledButtons(), all(false));  // until the keys are reported again
         // The list asked for again shows the set as the server left it: the slot closed,
         // the centre locked.
-        ASSERT_TRUE(waitFor([&] { return lists.count(Notify::ChestItemList) == 1; }));
+        ASSERT_TRUE(waitFor([&] { return lists.count(Notify::ChestItemList) == 1 && !layer->keyReportAwaited; }));
         EXPECT_EQ(layer->chestSlots[2].opened, 0);
-        std::vector<bool> outer = all(true);
-        outer[openChestLayer::kCentre] = false;
-        EXPECT_EQ(enabledButtons(), outer);
+        std::vector<bool> outer = enabledButtons();
+        outer[openChestLayer::kCentre] = true;
+        EXPECT_EQ(outer, all(true));
+        EXPECT_TRUE(layer->centreLock->isVisible());
         EXPECT_EQ(itemCount("item_16"), 1);
         takeTips();
 
@@ -467,15 +522,16 @@ TEST_F(ChestTest, ServerFaultsOnAnOpenAndAPaidRenewalLoseNothing) {
         clickWidget("btn_SX");
         clickWidget("btn_SX");  // waits: no second request
         ASSERT_TRUE(waitFor([&] { return failures.posts().size() == 2; }));
-        EXPECT_EQ(failures.posts()[1].number, std::optional<int>(IF_RefreshChestItemList));
+        EXPECT_EQ(failures.posts()[1].number, std::optional<int>(IF_scrollRefreshChestItemList));
         EXPECT_EQ(itemCount("item_18"), 1);
         EXPECT_FALSE(layer->paidRefreshPending);
+        ASSERT_TRUE(waitFor([&] { return lists.count(Notify::ChestItemList) == 2 && !layer->keyReportAwaited; }));
         takeTips();
         closeScreen();
     }
 }
 
-TEST_F(ChestTest, ALostOpenReplyShowsTheChestTheServerOpened) {
+TEST_F(ChestTest, ALostOpenReplyShowsTheChestTheServerOpenedAndTheNextOneOpens) {
     useLocalServer();
     const struct {
         const char* name;
@@ -501,6 +557,13 @@ TEST_F(ChestTest, ALostOpenReplyShowsTheChestTheServerOpened) {
         EXPECT_EQ(itemCount("item_16"), 1);
         EXPECT_EQ(layer->opening, openChestLayer::Opening::None);
         takeTips();
+        // The server is told of the key kept before the next chest is offered: the next
+        // silver chest opens with it.
+        ASSERT_TRUE(waitFor([&] { return chestButton(f.slot + 2)->isEnabled(); }));
+        clickWidget("btn_BX" + std::to_string(f.slot + 2));
+        ASSERT_TRUE(waitFor([&] { return popup() != nullptr || !tips().empty(); }));
+        EXPECT_EQ(takeTips(), std::vector<std::string>{});
+        EXPECT_EQ(itemCount("item_16"), 0);
         closeScreen();
     }
 }
@@ -551,19 +614,6 @@ TEST_F(ChestTest, TheScreensOwnListsFillItAndOpenNoScreenOnceItHasClosed) {
     ASSERT_TRUE(runUntil([&] { return posts.count(Notify::ChestItemBack) == 1; }, 300));
     answeredAfterClosing("api/box/info");
     takeTips();
-
-    // Over the local server: a paid renewal held back until the screen has gone.
-    useLocalServer();
-    setItem("item_18", 1);
-    openFromServer();
-    layer->chestSlots[0].opened = 1;  // as after an opening
-    servers.back()->setDelay(std::chrono::milliseconds(300), 1);
-    clickWidget("btn_SX");
-    closeScreen();
-    awaitReply();
-    step();
-    EXPECT_EQ(shownScreen(), nullptr);
-    EXPECT_TRUE(user()->chestItemList.empty());
 }
 
 TEST_F(ChestTest, ClosingWhileAnOpeningWaitsGrantsItThenCloses) {
@@ -652,15 +702,103 @@ TEST_F(ChestTest, APaidRenewalTakesTheScrollWhenTheListArrives) {
     EXPECT_TRUE(chestButton(0)->isVisible());
     step(33);
     EXPECT_TRUE(effectsUnder(layer, "baoxiangshuaxin").empty());
+
+    // A success that holds no list says nothing of a renewal: the scroll stays, and the
+    // server is told so; the set is asked for again.
+    answer("api/box/refresh_boxes", Reply{200, R"({"error_code":0,"data":{"refresh_time_remain":3600}})", ""});
+    setItem("item_18", 1);
+    layer->chestSlots[0].opened = 1;
+    forget();
+    clickWidget("btn_SX");
+    handedOver();
+    step();
+    EXPECT_EQ(itemCount("item_18"), 1);
+    EXPECT_FALSE(layer->paidRefreshPending);
+    std::map<std::string, std::string> requests;  // path: "boxkeys", in whatever order they went
+    for (const Sent& request : sent()) requests[request.path] = request.member("boxkeys");
+    EXPECT_EQ(requests, (std::map<std::string, std::string>{
+                            {"api/box/refresh_boxes", ""},
+                            {"api/charactor/refresh", R"({"goldkey_num":0,"silverkey_num":0,"scroll_num":1})"},
+                            {"api/box/info", ""}}));
 }
 
-TEST_F(ChestTest, TheCountdownShowsTicksAndStops) {
+TEST_F(ChestTest, AfterARenewalTheServerAndTheGameCountTheSameScrolls) {
+    struct Case {
+        const char* name;
+        std::function<void()> renew;
+        int scrollsAfter;
+    };
+    const std::vector<Case> cases{
+        {"paid, answered after the screen closed",
+         [&] {
+             servers.back()->setDelay(std::chrono::milliseconds(300), 1);
+             clickWidget("btn_SX");
+             closeScreen();
+             awaitReply();
+             step();
+             // It opens no screen and keeps no list.
+             EXPECT_EQ(shownScreen(), nullptr);
+             EXPECT_TRUE(user()->chestItemList.empty());
+         },
+         0},
+        {"pressed after an hour in the background, when the server renews free",
+         [&] {
+             AppDelegate app;
+             app.applicationDidEnterBackground();
+             eng::WallClock::instance().advance(3601);
+             serverClock += 3601;
+             app.applicationWillEnterForeground();
+             NotificationRecorder lists({Notify::ChestItemList});
+             clickWidget("btn_SX");
+             ASSERT_TRUE(waitFor([&] { return lists.count(Notify::ChestItemList) == 1; }));
+             EXPECT_EQ(layer->chestSlots[0].opened, 0);
+             closeScreen();
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        useLocalServer();
+        setItem("item_18", 1);
+        openFromServer();
+        layer->chestSlots[0].opened = 1;  // as after an opening
+        c.renew();
+        EXPECT_EQ(itemCount("item_18"), c.scrollsAfter);
+        // Opening the screen reports the game's count, which the server takes as its own.
+        openFromServer();
+        closeScreen();
+        // A renewal during the new countdown, sent past the screen's own check, is taken
+        // exactly when the server counts a scroll: a second renewal needs a second scroll.
+        call([] { requests()->send_RefreshChestItemListWithScroll(); });
+        EXPECT_EQ(takeTips(), c.scrollsAfter > 0 ? std::vector<std::string>{} : std::vector<std::string>{"刷新冷却时间未到"});
+        EXPECT_EQ(itemCount("item_18"), 0);
+    }
+}
+
+TEST_F(ChestTest, TheCountdownFollowsTheWallClockAndStops) {
+    eng::WallClock& clock = eng::WallClock::instance();
     openWith(kAllClosed, 3725);
     EXPECT_FALSE(layer->countdownText->isVisible());
+    clock.advance(1);
     step(40);  // the first tick, a second after the list
     EXPECT_EQ(layer->countdownText->getString(), "01:02:04");
     EXPECT_TRUE(layer->countdownText->isVisible());
     EXPECT_TRUE(layer->countdownLabel->isVisible());
+    // Time the frames did not see (the background) counts at the next tick; frames alone
+    // count nothing.
+    clock.advance(600);
+    step(60);
+    EXPECT_EQ(layer->countdownText->getString(), "00:52:04");
+    step(60);
+    EXPECT_EQ(layer->countdownText->getString(), "00:52:04");
+    // Away past its end: the next tick shows 0, the one after stops.
+    clock.advance(4000);
+    step(60);
+    EXPECT_EQ(layer->countdownText->getString(), "00:00:00");
+    EXPECT_TRUE(layer->countdownRunning);
+    step(60);
+    EXPECT_FALSE(layer->countdownRunning);
+    EXPECT_FALSE(layer->countdownText->isVisible());
     closeScreen();
 
     // 0 (and a negative time) stops at the first tick, never shown; the keys reported 0.5 s on.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Data/NotificationNames.h"
@@ -16,6 +17,8 @@
 #include "engine/core/Director.h"
 #include "engine/media/SkeletonAnimation.h"
 #include "engine/ui/Find.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/TextBMFont.h"
 #include "support/NetworkTest.h"
 
 namespace uitest {
@@ -60,6 +63,18 @@ protected:
     template <class T = eng::Node>
     static T* widget(eng::Node* root, const std::string& name) {
         return eng::ui::find<T>(root, name);
+    }
+
+    // A reward popup's content panel as the player reads it: picture and amount, place by
+    // place ("Image_%d", "fnt_DJ%d" from 1), up to the first place the file lacks.
+    using ShownRewards = std::vector<std::pair<std::string, std::string>>;
+    static ShownRewards shownRewards(eng::Node* panel) {
+        ShownRewards shown;
+        for (int k = 1; auto* image = widget<eng::ui::ImageView>(panel, "Image_" + std::to_string(k)); ++k) {
+            auto* amount = widget<eng::ui::TextBMFont>(panel, "fnt_DJ" + std::to_string(k));
+            shown.emplace_back(image->getPicture(), amount ? amount->getString() : "");
+        }
+        return shown;
     }
 
     // The skeletal effects directly under `parent`, by file.
