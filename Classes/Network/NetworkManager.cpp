@@ -1,5 +1,7 @@
 #include "Network/NetworkManager.h"
 
+#include <algorithm>
+
 #include <rapidjson/document.h>
 
 #include "Data/HostSettings.h"
@@ -66,6 +68,7 @@ void NetworkManager::RequestUrlAddress(const std::string& path, bool keepUrl) {
     httpState = HttpState();
     replyDone = false;
     requestPath = path;
+    paths_[code] = path;
     if (!keepUrl) requestUrl = serverUrl + path;
     if (!bodySigned_) {
         eng::log("request to %s not sent: it is not signed (no signing salt)", path.c_str());
@@ -73,7 +76,13 @@ void NetworkManager::RequestUrlAddress(const std::string& path, bool keepUrl) {
         postRequestFailed(code);
         return;
     }
+    ++requestsInFlight_;
     httpRequestBusiness(code, ++requestsSent_);
+}
+
+std::string NetworkManager::pathOf(enum_Interface code) const {
+    const auto found = paths_.find(code);
+    return found == paths_.end() ? std::string() : found->second;
 }
 
 void NetworkManager::httpRequestBusiness(enum_Interface code, uint64_t serial) const {
@@ -119,6 +128,7 @@ std::string NetworkManager::UrlEncode(std::string_view text) {
 
 void NetworkManager::onHttpRequestCompleted(const eng::HttpResponse& response, enum_Interface code, uint64_t serial) {
     eng::log("response code: %ld", response.code);
+    requestsInFlight_ = std::max(0, requestsInFlight_ - 1);
     if (!response.succeeded) {
         eng::log("response failed");
         eng::log("error buffer: %s", response.error.c_str());

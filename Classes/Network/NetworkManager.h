@@ -12,10 +12,12 @@
 //
 // Requests may overlap: each carries its own code (taken from RequestData as it is sent),
 // so a late reply still reaches the parser of its own request. httpState and replyDone
-// follow the latest request only.
+// follow the latest request only; requestsInFlight counts every request handed to the
+// HTTP client until its reply or its failure has come back.
 // Main thread only; the worker thread touches nothing but its own copies and the HTTP client.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,6 +72,11 @@ public:
     // for the list the request would have changed (RequestData::rereadAfterFailure).
     static void postRequestFailed(enum_Interface code);
 
+    // Requests handed to the HTTP client whose reply or failure has not come back yet.
+    int requestsInFlight() const { return requestsInFlight_; }
+    // The path the latest request of `code` was sent to; empty when none was.
+    std::string pathOf(enum_Interface code) const;
+
     std::string requestPath;
     std::string captcha;
     int urlMode = 1;  // 1: the base URL comes from the host settings
@@ -87,6 +94,8 @@ private:
 
     bool bodySigned_ = false;
     uint64_t requestsSent_ = 0;
+    int requestsInFlight_ = 0;
+    std::map<enum_Interface, std::string> paths_;
 
     static std::unique_ptr<NetworkManager> instance_;
 };
