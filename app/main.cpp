@@ -20,6 +20,7 @@
 #include "Data/AppDelegate.h"
 #include "Data/HostSettings.h"
 #include "Data/LoadingSaveData.h"
+#include "Data/NotificationNames.h"
 #include "Data/TipsLayer.h"
 #include "Data/UsageReport.h"
 #include "Data/UserData.h"
@@ -32,6 +33,8 @@
 #include "engine/media/AudioEngine.h"
 #include "engine/core/Director.h"
 #include "engine/core/Engine.h"
+#include "engine/core/IntObject.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/io/HostBridge.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/core/Scene.h"
@@ -65,9 +68,12 @@ void usage(FILE* out) {
         "  --salt-file FILE  request-signing salt: the file's first line; else $BULAMO_SIGNING_SALT\n"
         "  --walk            play from the loading screen: it loads the saved state and logs in,\n"
         "                    a message showing is answered (its text printed), the start\n"
-        "                    button is tapped, the map is built and the menu's requests are\n"
-        "                    answered; prints the menu, then runs the frames; exit 1 (with\n"
-        "                    the cause) when the menu is not reached\n"
+        "                    button is tapped, the map is built, and the walk waits at the\n"
+        "                    real pace (60 s at most) until every request of the menu has\n"
+        "                    been answered or has failed, the check-in request included,\n"
+        "                    which waits for the menu's story; each failed request is named;\n"
+        "                    prints the menu, then runs the frames; exit 1 (with the cause)\n"
+        "                    when the menu is not reached\n"
         "  --login           load the saved state, log in to the server and install its\n"
         "                    configuration before the frames run; exit 1 when that fails\n"
         "  --battle N        after --login: load level N's board layout and play its battle\n"
@@ -282,9 +288,29 @@ bool answerMessages() {
     return true;
 }
 
+// While it lives, names each request that comes to nothing ("requestFailed"), with the
+// message the screen shows for it.
+class FailedRequests {
+public:
+    FailedRequests() {
+        eng::NotificationCenter::instance().addObserver(this, Notify::requestFailed, [](eng::Ref* object) {
+            const std::optional<int> code = eng::intOf(object);
+            const std::string path =
+                code ? NetworkManager::getInstance()->pathOf(static_cast<enum_Interface>(*code)) : std::string();
+            const std::optional<std::string> message = connectionMessage();
+            std::fprintf(stderr, "bulamo: request %s failed%s%s\n", path.empty() ? "(unknown)" : path.c_str(),
+                         message ? "; the screen shows: " : "", message ? message->c_str() : "");
+        });
+    }
+    ~FailedRequests() { eng::NotificationCenter::instance().removeAllObservers(this); }
+    FailedRequests(const FailedRequests&) = delete;
+    FailedRequests& operator=(const FailedRequests&) = delete;
+};
+
 // From the loading screen to the live main menu. The frames it ran, or nothing (with a
 // message naming what stood in the way) when the menu was not reached.
 std::optional<long> walk() {
+    const FailedRequests failures;
     long ran = runAtRealPace([] {
         const StartLoading* loading = runningLayer<StartLoading>();
         return loading && loading->startButton && loading->startButton->isVisible();
@@ -317,14 +343,21 @@ std::optional<long> walk() {
                      tip ? messageText(*tip).c_str() : "");
         return std::nullopt;
     }
-    // The menu's delayed requests go out half a second after the build; wait for their replies.
-    const int64_t sendBy = eng::Director::instance().getFrameCount() +
-                           eng::Director::framesFor(mainMenuLayer::kKeyRequestDelay) + 1;
-    ran += runAtRealPace([sendBy] {
-        return eng::Director::instance().getFrameCount() >= sendBy && NetworkManager::getInstance()->replyDone;
+    // Every request of the menu ends, answered or failed: those of its build and those it
+    // sends later, the check-in request once the story has played out.
+    const NetworkManager* network = NetworkManager::getInstance();
+    ran += runAtRealPace([network] {
+        const mainMenuLayer* shown = runningLayer<mainMenuLayer>();
+        return (!shown || shown->requestsToCome() == 0) && network->requestsInFlight() == 0;
     });
+    const mainMenuLayer* shown = runningLayer<mainMenuLayer>();
+    const int toCome = shown ? shown->requestsToCome() : 0;
+    if (toCome > 0 || network->requestsInFlight() > 0) {
+        std::fprintf(stderr, "bulamo: after %lld s the menu has %d requests without their replies and %d still to send\n",
+                     static_cast<long long>(kLoginWait.count()), network->requestsInFlight(), toCome);
+    }
     printInstalled();
-    printMenu(*menu);
+    if (shown) printMenu(*shown);
     return ran;
 }
 

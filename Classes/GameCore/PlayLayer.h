@@ -80,7 +80,7 @@ public:
     // ---- frame loop, touch and swap ----
     bool judgeCanTouchMove() const;
     // The board waits for the player's move: callback scheduled, round settled, no phases,
-    // pieces at rest and touches allowed, no bonus time, no item waiting, battle not over.
+    // pieces at rest and touches allowed, goals unmet, no item waiting, battle not over.
     bool waitsForMove() const;
     void swapSushi();
     // A piece that runs no action, asks for no special and is not marked for removal.
@@ -208,8 +208,8 @@ public:
 
     void heroSkillRun(eng::Ref* id);
     void enerySkillRun(eng::Ref* id);
-    // Holds the board busy until the last of a skill's flights has landed: flight i of a
-    // list sets off i x 0.4 s after the cast, so the longest list decides.
+    // Holds the board busy until the last of a list's flights has landed (a skill's, the
+    // bonus step's): flight i sets off i x 0.4 s after the start, so the longest list decides.
     void holdForFlights(size_t longestList);
     // At most n random line or area specials (and colour bombs for FuncSS) with no
     // over-cell obstacle.
@@ -299,6 +299,8 @@ public:
     eng::RefPtr<eng::TextObject> pendingItemName;
     // The swap item's first cell; its piece is read from the grid at the second tap.
     std::optional<twoInt> itemFirstPiece;
+    // "cmd_completioncon" came: the board takes no move from then on.
+    bool goalsMet = false;
     bool bonusTime = false;
     bool bonusStepShown = false;
     int roundPhase = 0;
@@ -308,9 +310,9 @@ public:
     int washHeld = 0;
     // The board as the move finder last judged it while waiting for a move.
     std::optional<AI::BoardLook> restBoardAsked;
-    // Skills with a flight still in the air: the board stays busy until the last one lands,
-    // whoever gives the board its callback back meanwhile.
-    int skillsInFlight = 0;
+    // Skills and bonus steps with a flight still in the air: the board stays busy until the
+    // last one lands, whoever gives the board its callback back meanwhile.
+    int flightsInAir = 0;
 
     static constexpr int kComboTag = 777;
     static constexpr int kBonusBannerZ = 1000;

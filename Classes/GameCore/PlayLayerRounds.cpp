@@ -158,6 +158,7 @@ void PlayLayer::stopPlayTimerForExplort(eng::Ref* object) {
 
 void PlayLayer::endGameSuccess(eng::Ref*) {
     if (battleOver) return;
+    goalsMet = true;
     // A bonus round that counted as an item round would never reach the top panel.
     itemRound = false;
     unscheduleUpdate();
@@ -209,6 +210,8 @@ void PlayLayer::endGameStepShow() {
     const int moves = std::max(0, UserData::getInstance()->remainStepNum);
     const std::vector<SushiSprite*> chosen = getRandomSS(moves);
     const float wait = static_cast<float>(chosen.size()) * kFlightPitch + kFlightPitch;
+    // Nothing fires or falls before the last flight has landed and counted its move.
+    holdForFlights(chosen.size());
     runAction(after(wait, [this] {
         if (battleOver) return;
         UserData::getInstance()->pendingScore = 0;

@@ -193,10 +193,10 @@ void PlayLayer::enerySkillRun(eng::Ref* object) {
 
 void PlayLayer::holdForFlights(size_t longestList) {
     if (longestList == 0) return;
-    ++skillsInFlight;
+    ++flightsInAir;
     const float lastLanding = kDotSpacing * static_cast<float>(longestList - 1) + kFlightSeconds;
     runAction(eng::Sequence::create({eng::Delay::create(lastLanding),
-                                     eng::Call::create([this] { --skillsInFlight; })}));
+                                     eng::Call::create([this] { --flightsInAir; })}));
 }
 
 // ---- pickers ----

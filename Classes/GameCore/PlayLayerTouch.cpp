@@ -44,7 +44,7 @@ bool PlayLayer::judgeCanTouchMove() const {
 }
 
 bool PlayLayer::waitsForMove() const {
-    return isUpdateScheduled() && roundSettled && !phasesRunning && judgeCanTouchMove() && !bonusTime &&
+    return isUpdateScheduled() && roundSettled && !phasesRunning && judgeCanTouchMove() && !goalsMet && !bonusTime &&
            !itemWaitingTap && !battleOver;
 }
 
@@ -193,8 +193,10 @@ void PlayLayer::update(float) {
             }
         }
     }
-    if (skillsInFlight > 0) boardBusy = true;
-    touchAllowed = bonusTime ? false : !boardBusy;
+    if (flightsInAir > 0) boardBusy = true;
+    // No move once the goals are met, whoever gives the board its callback back before
+    // the bonus time: the moves left are the bonus step's.
+    touchAllowed = !goalsMet && !bonusTime && !boardBusy;
     if (!boardBusy) {
         if (refillPending) {
             fillVacancies(true);

@@ -67,6 +67,7 @@ void NetworkManager::RequestUrlAddress(const std::string& path, bool keepUrl) {
     httpState = HttpState();
     replyDone = false;
     requestPath = path;
+    paths_[code] = path;
     if (!keepUrl) requestUrl = serverUrl + path;
     if (!bodySigned_) {
         eng::log("request to %s not sent: it is not signed (no signing salt)", path.c_str());
@@ -83,6 +84,11 @@ void NetworkManager::RequestUrlAddress(const std::string& path, bool keepUrl) {
 const std::string* NetworkManager::sentText(uint64_t serial) const {
     const auto found = awaited_.find(serial);
     return found == awaited_.end() ? nullptr : &found->second;
+}
+
+std::string NetworkManager::pathOf(enum_Interface code) const {
+    const auto found = paths_.find(code);
+    return found == paths_.end() ? std::string() : found->second;
 }
 
 void NetworkManager::httpRequestBusiness(enum_Interface code, uint64_t serial) const {

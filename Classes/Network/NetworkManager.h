@@ -14,7 +14,8 @@
 // and a number, so a late reply still reaches the parser of its own request, which can read
 // what that request sent (sentText), and a reply to an older request of a kind whose newer
 // one has been answered is told apart (ReplyOrder). httpState and replyDone follow the
-// latest request only.
+// latest request only; a request handed to the HTTP client is in flight until its reply
+// or its failure has come back.
 // Main thread only; the worker thread touches nothing but its own copies and the HTTP client.
 
 #include <cstdint>
@@ -78,6 +79,10 @@ public:
     // The JSON text that request `serial` sent, while its reply is awaited; null otherwise.
     const std::string* sentText(uint64_t serial) const;
     ReplyOrder& replyOrder() { return replyOrder_; }
+    // Requests handed to the HTTP client whose reply or failure has not come back yet.
+    int requestsInFlight() const { return static_cast<int>(awaited_.size()); }
+    // The path the latest request of `code` was sent to; empty when none was.
+    std::string pathOf(enum_Interface code) const;
 
     std::string requestPath;
     std::string captcha;
@@ -101,6 +106,7 @@ private:
     // The JSON texts of the requests whose replies are awaited, by number.
     std::map<uint64_t, std::string> awaited_;
     ReplyOrder replyOrder_;
+    std::map<enum_Interface, std::string> paths_;
 
     static std::unique_ptr<NetworkManager> instance_;
 };

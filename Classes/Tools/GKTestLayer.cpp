@@ -7,9 +7,11 @@
 #include "Data/NotificationNames.h"
 #include "Data/TipsLayer.h"
 #include "Data/UserData.h"
+#include "GameCore/PlayLayer.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/core/Scene.h"
 #include "engine/core/TextObject.h"
 #include "engine/core/Types.h"
 #include "engine/input/EventDispatcher.h"
@@ -66,14 +68,36 @@ std::optional<int> GKTestLayer::configuredLevel(const std::string& text) {
     return std::nullopt;
 }
 
+namespace {
+
+// The battle on the running scene, if one is.
+const PlayLayer* runningBattle() {
+    const eng::Scene* scene = eng::Director::instance().getRunningScene();
+    if (!scene) return nullptr;
+    for (eng::Node* child : scene->getChildren()) {
+        if (const auto* battle = dynamic_cast<const PlayLayer*>(child)) return battle;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 void GKTestLayer::OKClickBack(eng::Ref*) {
     const std::string typed = levelField_ ? levelField_->getString() : "";
     if (typed.empty()) return;
-    const std::optional<int> level = configuredLevel(typed);
-    if (!level) {
-        const std::string refusal = eng::formatText("\"%s\" is no configured level; the battle stays", typed.c_str());
+    const auto refuse = [this](const std::string& refusal) {
         eng::log("level jump: %s", refusal.c_str());
         TipsLayer::showAbove(this, TipsLayer::CustomText, 0, refusal);
+    };
+    // Once the goals are met only the top panel ends the battle, from the moves it counted:
+    // a new panel would count the old level's bonus moves and never end it.
+    if (const PlayLayer* battle = runningBattle(); battle && (battle->goalsMet || battle->battleOver)) {
+        refuse(battle->battleOver ? kAfterTheEnd : kInTheBonusTime);
+        return;
+    }
+    const std::optional<int> level = configuredLevel(typed);
+    if (!level) {
+        refuse(eng::formatText("\"%s\" is no configured level; the battle stays", typed.c_str()));
         return;
     }
     eng::NotificationCenter& centre = eng::NotificationCenter::instance();

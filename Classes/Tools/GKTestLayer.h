@@ -1,8 +1,9 @@
 #pragma once
 // The level jump: a text field and a button over the running battle. A configured level
 // typed and confirmed switches the battle to it (new top panel, the level's stored
-// layout); a touch that ends outside the tool's panel closes it. Opened by the battle
-// layer's level hook, through the screen factory. Main thread only.
+// layout), unless the battle's goals are met or it has ended; a touch that ends outside
+// the tool's panel closes it. Opened by the battle layer's level hook, through the screen
+// factory. Main thread only.
 
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ public:
     static constexpr const char* kScreenFile = "gotoGuanka.csb";
     // The panel area in design coordinates: a touch ending outside it closes the tool.
     static constexpr float kPanelX = 0, kPanelY = 834, kPanelWidth = 750, kPanelHeight = 500;
+    // Refusals of a jump over a battle whose goals are met or that has ended.
+    static constexpr const char* kInTheBonusTime = "no jump once the bonus time has begun";
+    static constexpr const char* kAfterTheEnd = "no jump once the battle has ended";
 
     static GKTestLayer* create();
     bool init() override;

@@ -203,12 +203,13 @@ void mainMenuLayer::addMainMenu() {
 
     UserData* user = UserData::getInstance();
     const bool askCheckIn = user->showSign;
+    // Counted from now: the story holds it back, but it is coming.
+    if (askCheckIn) ++requestsToCome_;
     afterStory([this, askCheckIn] {
         runLevelIntents();
         if (!askCheckIn) return;
-        runAction(eng::Sequence::create({eng::Delay::create(kIntentDelay), eng::Call::create([] {
-                                             RequestData::getInstance()->send_getCheckInConfig();
-                                         })}));
+        --requestsToCome_;
+        sendAfter(kIntentDelay, [] { RequestData::getInstance()->send_getCheckInConfig(); });
     });
     if (askCheckIn && checkInButton) {
         checkInButton->setOpacity(0);
@@ -224,10 +225,9 @@ void mainMenuLayer::addMainMenu() {
     if (goldKeys == 0 && silverKeys == 0 && scrolls == 0) {
         user->canOpenBox = false;
     } else {
-        runAction(eng::Sequence::create(
-            {eng::Delay::create(kKeyRequestDelay), eng::Call::create([goldKeys, silverKeys, scrolls] {
-                 RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys, scrolls);
-             })}));
+        sendAfter(kKeyRequestDelay, [goldKeys, silverKeys, scrolls] {
+            RequestData::getInstance()->send_openBaoXiang(goldKeys, silverKeys, scrolls);
+        });
     }
     eng::NotificationCenter::instance().addObserver(this, Notify::popHead, &mainMenuLayer::updateHeadNode);
 }
@@ -249,6 +249,14 @@ void mainMenuLayer::afterStory(std::function<void()> then) {
         0, kStoryWaitKey);
 }
 
+void mainMenuLayer::sendAfter(float delay, std::function<void()> send) {
+    ++requestsToCome_;
+    runAction(eng::Sequence::create({eng::Delay::create(delay), eng::Call::create([this, send = std::move(send)] {
+                                         --requestsToCome_;
+                                         send();
+                                     })}));
+}
+
 void mainMenuLayer::runLevelIntents() {
     UserData* user = UserData::getInstance();
     if (user->openLevelDialog) {
@@ -256,11 +264,11 @@ void mainMenuLayer::runLevelIntents() {
         if (user->judgeIsNeedTalk(level)) {
             user->talkLevel = level;
         } else if (level <= static_cast<int>(user->cpStateList.size())) {
-            runAction(eng::Sequence::create({eng::Delay::create(kIntentDelay), eng::Call::create([this, level] {
-                                                 RequestData::getInstance()->send_rankListInfo(level);
-                                                 LoadingSaveData::getInstance()->getBattleBeadItemJson(level);
-                                                 openScreen(kLevelStartScreen, 1);
-                                             })}));
+            sendAfter(kIntentDelay, [this, level] {
+                RequestData::getInstance()->send_rankListInfo(level);
+                LoadingSaveData::getInstance()->getBattleBeadItemJson(level);
+                openScreen(kLevelStartScreen, 1);
+            });
         }
     }
     if (user->reopenLevelDialog) {

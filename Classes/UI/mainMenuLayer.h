@@ -143,6 +143,9 @@ public:
 
     // The dialogue player this build started, if any: it can close before the menu goes.
     eng::RefPtr<eng::Node> talkPlayer;
+    // Requests this build has decided on and not sent yet: the key request, the ranking
+    // of a replay and the check-in request, which waits for the story.
+    int requestsToCome() const { return requestsToCome_; }
     // A level in state 2 was seen by this build.
     bool foundOpenLevel = false;
 
@@ -170,6 +173,8 @@ private:
     void afterStory(std::function<void()> then);
     // A screen of another part of the game, by class name, onto the running scene.
     eng::Node* openScreen(const std::string& name, int z, int tag = -1);
+    // Runs `send` after `delay` seconds, counted among the requests to come meanwhile.
+    void sendAfter(float delay, std::function<void()> send);
     // Disables the button for the re-enable delay.
     void holdButton(eng::ui::Button* button);
     void setMailBadge();
@@ -178,4 +183,5 @@ private:
 
     eng::RefPtr<eng::KeyboardListener> keyListener_;
     bool storyStarted_ = false;
+    int requestsToCome_ = 0;
 };

@@ -2,6 +2,7 @@
 // demo configuration over loopback, the battle player makes every move, and the board's
 // state is checked each time it waits for a move.
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include "UI/battleUpNode.h"
 #include "engine/core/NotificationCenter.h"
 #include "engine/core/Random.h"
+#include "engine/core/TextObject.h"
 #include "player/BattlePlayer.h"
 #include "support/NetworkTest.h"
 #include "support/NotificationRecorder.h"
@@ -137,6 +139,76 @@ TEST_F(WholeBattleTest, TwoRunsOfOneBattleOnFreshInstallationsRecordTheSameRound
     const BattleResult second = playChecked(1, Strategy::best);
     EXPECT_EQ(second.rounds, first.rounds);
     EXPECT_EQ(second.endScreen, first.endScreen);
+}
+
+// The board given its callback back around the bonus time, by a skill or a colour bomb's
+// resume (no shipped caster does it): no move is taken once the goals are met, every bonus
+// flight lands and counts its move, and the battle ends once.
+TEST_F(WholeBattleTest, ABoardResumedAroundTheBonusFlightsCountsEveryMoveLeftAndEndsOnce) {
+    enum class When { goalsMet, firstLanding };
+    const struct {
+        const char* name;
+        When when;
+        const char* notification;
+        const char* text;
+    } cases[] = {
+        {"a hero skill cast as the goals are met", When::goalsMet, Notify::heroSkillid, "1"},
+        {"a hero skill while the bonus flights are in the air", When::firstLanding, Notify::heroSkillid, "1"},
+        {"a colour bomb's resume while the bonus flights are in the air", When::firstLanding, Notify::cmd_stopplaytimer,
+         "0.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A seed whose bonus blasts reach pieces whose flights are still in the air.
+        eng::Random::instance().seed(5);
+        BattlePlayer player;
+        std::string error;
+        ASSERT_TRUE(player.start(1, error)) << error;
+        const battleUpNode* panel = battleUpNode::running();
+        const int moves = panel->stepNum;
+        testsupport::NotificationRecorder posts({Notify::step, Notify::testloadingBar, Notify::cmd_battleover});
+        int movesAtGoal = -1;
+        size_t stepsAtGoal = 0;
+        size_t postsAtGoal = 0;
+        bool resumed = false;
+        const auto resume = [&] {
+            resumed = true;
+            eng::NotificationCenter::instance().post(c.notification, eng::TextObject::create(c.text));
+        };
+        eng::NotificationCenter& centre = eng::NotificationCenter::instance();
+        centre.addObserver(this, Notify::cmd_completioncon, [&](eng::Ref*) {
+            movesAtGoal = user()->remainStepNum;
+            stepsAtGoal = posts.count(Notify::step);
+            postsAtGoal = posts.posts().size();
+            if (c.when == When::goalsMet) resume();
+        });
+        centre.addObserver(this, Notify::step, [&](eng::Ref*) {
+            const PlayLayer* layer = BattlePlayer::battle();
+            if (c.when == When::firstLanding && !resumed && layer && layer->bonusStepShown) resume();
+        });
+        const BattleResult result = player.play(Strategy::best, 60 * 60 * 3);
+        centre.removeAllObservers(this);
+        EXPECT_TRUE(resumed);
+        ASSERT_GE(movesAtGoal, 3) << "bonus flights to resume among";
+        EXPECT_EQ(result.error, "");
+        EXPECT_NE(result.endScreen, "");
+        EXPECT_EQ(posts.count(Notify::cmd_battleover), 1u);
+        // Every move of the level was spent once: by the player before the goals, by a
+        // bonus flight after them.
+        EXPECT_EQ(posts.count(Notify::step), static_cast<size_t>(moves));
+        EXPECT_EQ(posts.count(Notify::step) - stepsAtGoal, static_cast<size_t>(movesAtGoal));
+        // Each landing reports its points once.
+        const auto& all = posts.posts();
+        const auto landings = std::count_if(all.begin() + static_cast<std::ptrdiff_t>(postsAtGoal), all.end(), [](const auto& post) {
+            return post.text == std::to_string(SushiSprite::kBonusPoints);
+        });
+        EXPECT_EQ(landings, movesAtGoal);
+        EXPECT_EQ(panel->stepNum, 0);
+        const size_t steps = posts.count(Notify::step);
+        stepSeconds(5);
+        EXPECT_EQ(posts.count(Notify::step), steps);
+        EXPECT_EQ(posts.count(Notify::cmd_battleover), 1u);
+    }
 }
 
 // Every demo level, both strategies, pinned seeds: each move the player makes is one accepted

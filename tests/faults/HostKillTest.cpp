@@ -8,31 +8,24 @@
 // cut, keeps what reached the page cache, so the syncs only cost time here.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/io/FileUtils.h"
+#include "faults/HostProcess.h"
 #include "support/NetworkTest.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using hosttest::Clock;
 
 constexpr unsigned kSeeds[] = {3,  11, 19, 23, 29, 31, 37, 41, 43, 47, 53, 59,
                                61, 67, 71, 73, 79, 83, 89, 97, 101, 103, 107, 109};
@@ -45,10 +38,7 @@ struct HostRun {
     Clock::duration took{};
     bool killed = false;
 
-    std::string output() const {
-        std::ifstream in(dir / "output.txt");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string output() const { return hosttest::fileText(dir / "output.txt"); }
     bool finished() const { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
 
@@ -76,37 +66,13 @@ protected:
     void play(HostRun& run) const {
         fs::create_directories(run.dir);
         const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
-        const std::string writable = run.dir.string();
-        std::vector<std::string> args = {BULAMO_HOST_PROGRAM, "--assets",  BULAMO_ASSET_DIR, "--writable",
-                                         writable,            "--server",  url,              "--login",
-                                         "--battle",          "1",         "--frames",       "0"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> env = {std::string("BULAMO_SIGNING_SALT=") + nettest::kSalt};
-        for (char** e = environ; *e; ++e) {
-            if (!std::string_view(*e).starts_with("BULAMO_SIGNING_SALT=")) env.emplace_back(*e);
-        }
-        std::vector<char*> envp;
-        for (std::string& entry : env) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        const std::string output = (run.dir / "output.txt").string();
-        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
-        pid_t child = -1;
-        const auto start = Clock::now();
-        const int spawned = posix_spawn(&child, argv[0], &files, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&files);
-        if (spawned != 0) return;
-        if (run.killAfter.count() > 0) {
-            std::this_thread::sleep_until(start + run.killAfter);
-            run.killed = ::kill(child, SIGKILL) == 0;
-        }
-        ::waitpid(child, &run.status, 0);
-        run.took = Clock::now() - start;
+        const hosttest::HostExit exit =
+            hosttest::runHost({"--assets", BULAMO_ASSET_DIR, "--writable", run.dir.string(), "--server", url, "--login",
+                               "--battle", "1", "--frames", "0"},
+                              run.dir / "output.txt", run.killAfter);
+        run.status = exit.status;
+        run.took = exit.took;
+        run.killed = exit.killed;
     }
 
     // Plays every run, a few children at a time.

@@ -64,7 +64,11 @@ TEST_F(NetworkFaultsTest, FailuresOfTheLocalServerShowOneTipAndChangeNothing) {
         c.spoil(server);
         testsupport::NotificationRecorder failures({Notify::requestFailed});
         requests()->send_UpdateInfo();
+        EXPECT_EQ(network()->requestsInFlight(), 1);
         ASSERT_TRUE(waitFor([&] { return settled(); }));
+        // Over as well when it failed, and named by its path.
+        EXPECT_EQ(network()->requestsInFlight(), 0);
+        EXPECT_EQ(network()->pathOf(IF_UpdateInfo), "api/login/login");
         // A reply that came after all would still be on its way for a moment.
         stepSeconds(0.2);
         EXPECT_EQ(tips(), std::vector<std::string>{c.tip});

@@ -17,14 +17,18 @@
 
 #include "Data/NotificationNames.h"
 #include "Data/ParseData.h"
+#include "GameCore/PlayLayer.h"
 #include "Tools/GKTestLayer.h"
 #include "Tools/ZzTestLayer.h"
 #include "Tools/levelConfigureLayer.h"
+#include "UI/battleUpNode.h"
+#include "engine/core/NotificationCenter.h"
 #include "engine/io/FileUtils.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Find.h"
 #include "engine/ui/TextField.h"
+#include "player/BattlePlayer.h"
 #include "support/NetworkTest.h"
 #include "support/NotificationRecorder.h"
 
@@ -329,6 +333,56 @@ TEST_F(LevelToolsTest, TheJumpTakesOnlyAConfiguredLevel) {
     const battleBeadPtr layout = user()->battleBeadList.at(6);
     EXPECT_EQ(user()->tableTable, layout->TableTable);
     EXPECT_EQ(user()->upTable, layout->UpTable);
+}
+
+// Once the goals are met only the top panel ends the battle, from the moves it counted:
+// a jump then is refused, and so is one after the end.
+TEST_F(LevelToolsTest, AJumpOnceTheGoalsAreMetIsRefusedAndTheBattleEnds) {
+    startServer();
+    // The jump tool over the battle, as the battle layer's hook opens it.
+    const auto jumpTo = [](const std::string& level) {
+        PlayLayer* battle = battleplayer::BattlePlayer::battle();
+        ASSERT_NE(battle, nullptr);
+        battle->createCGKLayer();
+        GKTestLayer* jump = nullptr;
+        for (eng::Node* child : battle->getChildren()) {
+            if (auto* tool = dynamic_cast<GKTestLayer*>(child)) jump = tool;
+        }
+        ASSERT_NE(jump, nullptr);
+        type(jump, "TextField_1", level);
+        press(jump, "Button_1");
+        jump->removeFromParent();
+    };
+    const struct {
+        const char* name;
+        const char* at;  // the goals met, or the first bonus flight landed
+    } cases[] = {{"as the goals are met", Notify::cmd_completioncon}, {"in the bonus flights", Notify::step}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        battleplayer::BattlePlayer player;
+        std::string error;
+        ASSERT_TRUE(player.start(1, error)) << error;
+        NotificationRecorder posts({Notify::LevelOKClick, Notify::cmd_inittablearray, Notify::cmd_battleover});
+        const size_t shown = tips().size();
+        bool tried = false;
+        eng::NotificationCenter::instance().addObserver(this, c.at, [&](eng::Ref*) {
+            const PlayLayer* battle = battleplayer::BattlePlayer::battle();
+            if (tried || !battle || !battle->goalsMet || (c.at == Notify::step && !battle->bonusStepShown)) return;
+            tried = true;
+            jumpTo("2");
+        });
+        const battleplayer::BattleResult result = player.play(battleplayer::Strategy::best, 60 * 60 * 3);
+        eng::NotificationCenter::instance().removeAllObservers(this);
+        EXPECT_TRUE(tried);
+        EXPECT_EQ(result.endScreen, "BalanceLayer") << result.error;
+        EXPECT_EQ(battleUpNode::running()->stepNum, 0);
+        jumpTo("2");
+        EXPECT_EQ(posts.names(), std::vector<std::string>{Notify::cmd_battleover}) << "no jump, one end";
+        const std::vector<std::string> all = tips();
+        const std::vector<std::string> refusals(all.begin() + static_cast<std::ptrdiff_t>(shown), all.end());
+        EXPECT_EQ(refusals, (std::vector<std::string>{GKTestLayer::kInTheBonusTime, GKTestLayer::kAfterTheEnd}));
+        EXPECT_TRUE(logged(std::string("level jump: ") + GKTestLayer::kInTheBonusTime));
+    }
 }
 
 TEST_F(LevelToolsTest, ATouchEndingBelowTheJumpPanelClosesIt) {

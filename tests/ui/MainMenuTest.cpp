@@ -114,7 +114,9 @@ TEST_F(MainMenuTest, ReturnIntents) {
         buildMenu();
         step(kDelayFrames - 1);
         EXPECT_TRUE(onScene("StartBattleLayer").empty()) << "not before 0.2 s";
+        EXPECT_EQ(menu->requestsToCome(), c.open && c.popups > 0 ? 1 : 0) << "the ranking of the replay";
         step();
+        EXPECT_EQ(menu->requestsToCome(), 0);
         const std::vector<eng::Node*> popups = onScene("StartBattleLayer");
         EXPECT_EQ(popups.size(), c.popups);
         const std::vector<std::string> paths = sentPaths();
@@ -173,11 +175,15 @@ TEST_F(MainMenuTest, AFirstStartAsksForTheCalendarOnlyOnceTheStoryHasPlayed) {
     };
     step(120);
     EXPECT_EQ(asked(), 0) << "the calendar would cover the story";
+    // Coming all the while, so the host's walk waits for it.
+    EXPECT_EQ(menu->requestsToCome(), 1);
     menu->talkPlayer->removeFromParent();
     step(kDelayFrames);
     EXPECT_EQ(asked(), 0);
+    EXPECT_EQ(menu->requestsToCome(), 1);
     step();
     EXPECT_EQ(asked(), 1);
+    EXPECT_EQ(menu->requestsToCome(), 0);
 }
 
 TEST_F(MainMenuTest, ClickTableOpensEachScreenByNameWithItsOrderAndTag) {
@@ -377,7 +383,9 @@ TEST_F(MainMenuTest, NoKeysClearsTheChestFlagAndKeysAskTheServerWithTheCountsOfT
     user()->getItemDetailByName("item_16")->m_Num = 9;  // counts taken at the build
     step(29);
     EXPECT_EQ(sentPaths().size(), 1u) << "not before 0.5 s";
+    EXPECT_EQ(menu->requestsToCome(), 1);
     step();
+    EXPECT_EQ(menu->requestsToCome(), 0);
     handedOver();
     const std::vector<nettest::RequestLog::Seen> seen = requestsSeen.seen();
     ASSERT_EQ(seen.size(), 2u);
