@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,7 +156,7 @@ protected:
 
     // Every file of the device removed: a new installation.
     void wipeDevice() {
-        newProcess();
+        DiskFaults::disarm();
         eng::KeyValueStore::reset();
         SQLManager::getInstance()->closeDataBase();
         for (const auto& entry : fs::directory_iterator(writableDir().path())) fs::remove_all(entry.path());
@@ -195,6 +196,10 @@ struct Install {
     const StorageFault* fault;
     bool upgrade;
 };
+
+void PrintTo(const Install& install, std::ostream* out) {
+    *out << (install.upgrade ? "an upgrade install" : "a first install") << ", the database " << install.fault->name;
+}
 
 class ConfigurationUnderAFaultTest : public ConfigurationLandsTest, public testing::WithParamInterface<Install> {};
 

@@ -200,6 +200,7 @@ TEST_F(StartLoadingTest, AFirstReplyWithoutSectionsIsAskedAgainAfterTheTip) {
     });
     startLoading();
     stepToFrame(40);
+    handedOver();
     step(15 * 60);
     EXPECT_EQ(tipCount(kNetworkTip), 1);
     EXPECT_EQ(store().getInt("last_update_time"), 1717200000);
