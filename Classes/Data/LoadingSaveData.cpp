@@ -14,6 +14,7 @@
 #include "Data/NotificationNames.h"
 #include "Data/PendingGrant.h"
 #include "Data/SaveGroup.h"
+#include "Data/SaveLoadData.h"
 #include "Data/SQLManager.h"
 #include "Data/UserData.h"
 #include "Network/RequestData.h"
@@ -423,6 +424,7 @@ bool LoadingSaveData::readDocument(const std::string& text, const char* kind, co
         {"GoldShopId", &LoadingSaveData::PareGoldShopIdJson},
         {"PackageShopId", &LoadingSaveData::ParePackageShopIdJson},
         {"SpecialShopId", &LoadingSaveData::PareSpecialShopIdJson},
+        {"RetiredShopRows", &LoadingSaveData::PareRetiredShopRowsJson},
         {"conversation_config", &LoadingSaveData::PareConversationJson},
     };
     for (const Kind& candidate : kinds) {
@@ -693,6 +695,23 @@ bool LoadingSaveData::PareSpecialShopIdJson(const Json& info) {
     return readShopRowInto(info, "SpecialShopId", ShopSection::Special, UserData::getInstance()->specialShopList);
 }
 
+bool LoadingSaveData::PareRetiredShopRowsJson(const Json& info) {
+    const Json* rows = arrayMember(info, "RetiredShopRows");
+    if (!rows) return false;
+    UserData* user = UserData::getInstance();
+    forEachObject(rows, "RetiredShopRows", [&](const Json& in) {
+        StoreValue row;
+        std::string list;
+        if (!readText(in, "goodName", list) || !readText(in, "shopid", row.shopid) ||
+            !readInt(in, "purchase_num", row.purchase_num)) {
+            eng::log("retired shop rows: an entry without its list, id or count; skipped");
+            return;
+        }
+        user->retireShopRow(list, row);
+    });
+    return true;
+}
+
 bool LoadingSaveData::PareConversationJson(const Json& info) {
     if (!info.IsObject()) return false;
     UserData* user = UserData::getInstance();
@@ -883,6 +902,9 @@ void LoadingSaveData::getShopInfoJson() {
     forEachNumberedKey("specialShopNum", "specialShopId", 0, [this](const std::string& key, const std::string& text) {
         readDocument(text, "SpecialShopId", key);
     });
+    user->retiredShopRows.clear();
+    readDocument(store().getString(SaveLoadData::kRetiredShopRowsKey), "RetiredShopRows",
+                 SaveLoadData::kRetiredShopRowsKey);
 }
 
 void LoadingSaveData::getNotificationState() {
@@ -912,13 +934,19 @@ void LoadingSaveData::loadSavedState() {
 }
 
 void LoadingSaveData::getBattleBeadItemJson(int level) {
-    if (level < 1 || level > store().getInt("battleBeadNum", 0)) return;
+    const int stored = store().getInt("battleBeadNum", 0);
     const std::string key = eng::formatText("battleBead%d", level);
-    if (!readDocument(store().getString(key), "battleBeadUnit1", key)) {
+    // A level past the stored layouts (a configuration installed in part) gets an empty
+    // board too, never the tables of the level loaded before it.
+    if (level < 1 || level > stored) {
+        eng::log("level %d: no layout stored (%d layouts); the board is left empty", level, stored);
+    } else if (!readDocument(store().getString(key), "battleBeadUnit1", key)) {
         eng::log("%s: no readable layout; the board is left empty", key.c_str());
-        clearBoard(*UserData::getInstance());
-        eng::NotificationCenter::instance().post(Notify::cmd_inittablearray);
+    } else {
+        return;
     }
+    clearBoard(*UserData::getInstance());
+    eng::NotificationCenter::instance().post(Notify::cmd_inittablearray);
 }
 
 void LoadingSaveData::getItemDetailListJson() {
@@ -961,7 +989,7 @@ bool LoadingSaveData::saveCommonInfo() {
     return group.close();
 }
 
-void LoadingSaveData::saveLevelConfigure() {
+bool LoadingSaveData::saveLevelConfigure() {
     const UserData* user = UserData::getInstance();
     RequestData* documents = RequestData::getInstance();
     SQLManager::Session session;
@@ -977,11 +1005,20 @@ void LoadingSaveData::saveLevelConfigure() {
     }
     if (!saved || !transaction.commit()) {
         eng::log("level configurations not saved; the stored rows and their count are kept");
-        return;
+        return false;
     }
     // The count follows the rows it describes, never ahead of them.
     store().setInt("LevelNum", count);
-    SaveGroup::flush();
+    return SaveLoadData::flushed({"LevelNum"});
+}
+
+bool LoadingSaveData::holdsLevelRows() {
+    const int count = store().getInt("LevelNum", 0);
+    if (count < 1) return false;
+    SQLManager::Session session;
+    SQLManager& db = *SQLManager::getInstance();
+    if (!session.isOpen() || !db.tabeleIsExits("Level")) return false;
+    return db.countLevelIds(count) == count;
 }
 
 void LoadingSaveData::saveItemDetail() {
@@ -994,13 +1031,16 @@ void LoadingSaveData::saveItemDetail() {
     SaveGroup::flush();
 }
 
-void LoadingSaveData::saveLeadCharItem() {
+bool LoadingSaveData::saveLeadCharItem() {
     RequestData* documents = RequestData::getInstance();
+    std::vector<std::string> keys;
     for (int k = 1; k <= kHeroKeys; ++k) {
         const std::string text = documents->ConvertLeadCharItemToJson(k - 1);
-        if (!text.empty()) store().setString(eng::formatText("LeadChar%d", k), text);
+        if (text.empty()) continue;
+        keys.push_back(eng::formatText("LeadChar%d", k));
+        store().setString(keys.back(), text);
     }
-    SaveGroup::flush();
+    return SaveLoadData::flushed(keys);
 }
 
 void LoadingSaveData::saveLeadCharLevel() {

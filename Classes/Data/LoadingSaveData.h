@@ -46,6 +46,8 @@ public:
     bool PareGoldShopIdJson(const rapidjson::Value& info);
     bool ParePackageShopIdJson(const rapidjson::Value& info);
     bool PareSpecialShopIdJson(const rapidjson::Value& info);
+    // UserData::retiredShopRows, added to.
+    bool PareRetiredShopRowsJson(const rapidjson::Value& info);
     bool PareConversationJson(const rapidjson::Value& info);
 
     // ---- start-up loaders ----
@@ -68,8 +70,12 @@ public:
     // Every start-up loader above in the loading screen's order, the story dialogue last;
     // for the host program and tools that load the saved state in one go.
     void loadSavedState();
-    // The layout of one level into the current-board tables; posts "cmd_inittablearray".
+    // The layout of one level into the current-board tables; posts "cmd_inittablearray". A
+    // level without a readable stored layout gets an empty board (-1 everywhere), logged.
     void getBattleBeadItemJson(int level);
+    // Whether the Level table holds a row for each of the "LevelNum" levels, one at least:
+    // the stored configuration version stands for levels that are there.
+    bool holdsLevelRows();
 
     // Read keys no saver writes; nothing calls them.
     void getItemDetailListJson();
@@ -84,10 +90,12 @@ public:
     // The common info is saved in a save group (SaveGroup), or joins the one open: false
     // when that group did not land.
     bool saveCommonInfo();
-    void saveLevelConfigure();
-    // The key-value savers flush through SaveGroup::flush: at once, or with the open group.
+    // False also while "LevelNum" waits for a later flush of the settings file.
+    bool saveLevelConfigure();
+    // The key-value savers flush through SaveGroup::flush: at once, or with the open group;
+    // the heroes' save answers whether the file holds them (SaveLoadData::flushed).
     void saveItemDetail();
-    void saveLeadCharItem();
+    bool saveLeadCharItem();
     // Each hero's level in table Lead; nothing calls them.
     void saveLeadCharLevel();
     void getLeadCharLevel();

@@ -292,23 +292,28 @@ bool SQLManager::createLead1Table() { return run(kLead1.create, {}); }
 
 int SQLManager::getTableCount(const std::string& name) {
     for (const Table* table : kTables) {
-        if (name != table->name) continue;
-        const std::string count = readText(table->count, {});
-        int rows = -1;
-        std::from_chars(count.data(), count.data() + count.size(), rows);
-        return failed_ ? -1 : rows;
+        if (name == table->name) return readCount(table->count, {});
     }
     eng::log("sqlite: refused table name \"%s\"", name.c_str());
     return -1;
 }
 
-int SQLManager::getLastLevelId(int upTo) {
-    const std::string last =
-        readText("select max(ID) from Level where typeof(ID)='integer' and ID between 1 and ?", {upTo});
+int SQLManager::readCount(const char* sql, std::initializer_list<Param> params) {
+    const std::string text = readText(sql, params);
     if (failed_) return -1;
-    int id = 0;
-    std::from_chars(last.data(), last.data() + last.size(), id);
-    return id;
+    int n = 0;
+    std::from_chars(text.data(), text.data() + text.size(), n);
+    return n;
+}
+
+int SQLManager::getLastLevelId(int upTo) {
+    return readCount("select max(ID) from Level where typeof(ID)='integer' and ID between 1 and ?", {upTo});
+}
+
+int SQLManager::countLevelIds(int upTo) {
+    return readCount(
+        "select count(distinct ID) from Level where typeof(ID)='integer' and ID between 1 and ? and configure is not null",
+        {upTo});
 }
 
 // ---- rows ----

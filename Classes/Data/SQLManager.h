@@ -105,6 +105,9 @@ public:
     // The highest integer ID of table Level from 1 to `upTo`; 0 when there is none, -1 on a
     // failure.
     int getLastLevelId(int upTo);
+    // How many of the IDs 1 to `upTo` have a row of table Level with a configuration; -1 on
+    // a failure.
+    int countLevelIds(int upTo);
 
     // The save journal: one row holding what the last save group changed in the settings
     // file, written in the group's transaction (SaveGroup). readSaveJournal gives the row's
@@ -127,6 +130,8 @@ private:
     static int bind(sqlite3_stmt* statement, std::initializer_list<Param> params);
     bool run(const char* sql, std::initializer_list<Param> params);
     std::string readText(const char* sql, std::initializer_list<Param> params);
+    // The first column of the first row as a number: 0 for none (or NULL), -1 on a failure.
+    int readCount(const char* sql, std::initializer_list<Param> params);
     bool setAsideDamagedFile(const std::string& path, const std::string& problem);
     bool report(int code);
 

@@ -58,6 +58,7 @@ bool SaveGroup::isSavedKey(const std::string& key) {
     static const std::set<std::string, std::less<>> kNames = {
         kSerialKey,    "CheckPointState", "LeadCharLevel",  "packageShopNum", "specialShopNum",
         "propShopId",  "goldShopId",      "diamondShopId",  PendingGrant::kKey,
+        "retiredShopRows",
     };
     if (kNames.contains(key)) return true;
     return UserData::isInventoryItem(key) || numbered(key, "LeadChar", 1, kHeroKeys) ||

@@ -290,15 +290,30 @@ bool UserData::judgeIsNeedTalk(int level) const {
     return talk != converInfoList.end() && !cpStateList[static_cast<size_t>(level - 1)].isfirst;
 }
 
+bool UserData::packageRowSpent(const StoreValue& row) {
+    return row.forever_linit_cnt > 0 && row.purchase_num >= row.forever_linit_cnt;
+}
+
+bool UserData::specialRowSpent(const StoreValue& row) { return row.purchase_num >= 1; }
+
+void UserData::retireShopRow(const std::string& list, const StoreValue& row) {
+    // A row without an id cannot be told again in a new list.
+    if (!row.shopid.empty()) retiredShopRows[{list, row.shopid}] = row.purchase_num;
+}
+
 void UserData::updatepackageVector() {
-    const auto it = std::find_if(packageShopList.begin(), packageShopList.end(), [](const StoreValue& row) {
-        return row.forever_linit_cnt > 0 && row.purchase_num >= row.forever_linit_cnt;
-    });
-    if (it != packageShopList.end()) packageShopList.erase(it);
+    const auto it = std::find_if(packageShopList.begin(), packageShopList.end(), packageRowSpent);
+    if (it == packageShopList.end()) return;
+    retireShopRow("package", *it);
+    packageShopList.erase(it);
 }
 
 void UserData::updateSpecialVector() {
-    std::erase_if(specialShopList, [](const StoreValue& row) { return row.purchase_num >= 1; });
+    std::erase_if(specialShopList, [this](const StoreValue& row) {
+        if (!specialRowSpent(row)) return false;
+        retireShopRow("special", row);
+        return true;
+    });
 }
 
 void UserData::setServerNow(int64_t t) {

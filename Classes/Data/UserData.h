@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -127,8 +128,14 @@ public:
     // Opens the first uncleared level after a cleared one; at most one per call.
     void sortCpStateList();
     bool judgeIsNeedTalk(int level) const;
+    // Drop the first package row that reached its lifetime limit, and every special row
+    // bought once: they leave their lists for good (retireShopRow).
     void updatepackageVector();
     void updateSpecialVector();
+    static bool packageRowSpent(const StoreValue& row);
+    static bool specialRowSpent(const StoreValue& row);
+    // Keeps the purchase count of a row leaving list `list` for good, by its "shopid".
+    void retireShopRow(const std::string& list, const StoreValue& row);
     void setServerNow(int64_t t);
     void updateCpState(const checkpointState& state, int level);
     void clearlevelConItemList();
@@ -227,6 +234,9 @@ public:
     std::vector<StoreValue> goldShopList;
     std::vector<StoreValue> diamondShopList;
     std::vector<StoreValue> specialShopList;
+    // The package and special rows that left their lists for good, by list name and "shopid",
+    // with their purchase counts: a new shop list that brings them again takes these counts.
+    std::map<std::pair<std::string, std::string>, int> retiredShopRows;
     std::vector<CheckInValue> checkInList;
     // What the last accepted sign-in granted, which its reward popup shows.
     std::vector<ItemDetail> checkInAwardList;

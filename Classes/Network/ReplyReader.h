@@ -23,6 +23,8 @@ public:
 
     // The member whatever its type; null when absent or when `object` is not an object.
     static const Json* find(const Json& object, const char* name);
+    // An empty array, which some server stacks send for an empty map: nothing sent.
+    static bool isEmptyMap(const Json& value) { return value.IsArray() && value.Empty(); }
 
     const Json* object(const Json& in, const char* name, Presence presence = Presence::Optional) const;
     const Json* array(const Json& in, const char* name, Presence presence = Presence::Optional) const;

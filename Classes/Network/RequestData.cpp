@@ -40,37 +40,44 @@ constexpr const char* kEnvelopeMembers[] = {"error_code", "error_msg", "data", "
 struct Route {
     enum_Interface code;
     ReplyPart part;
-    void (RequestData::*parse)(const Json&);
+    void (*parse)(RequestData&, const Json&);
     // Its "data" holds an "award" the server granted: that lands even from a stale reply.
     bool grants = false;
 };
 
+// A parser as a route calls it; what a configuration section's parser answers is for the
+// login, which installs several.
+template <auto parser>
+void parseWith(RequestData& requests, const Json& part) {
+    (requests.*parser)(part);
+}
+
 // Codes without an entry reach no parser.
 constexpr Route kRoutes[] = {
 #if BULAMO_ADMIN
-    {IF_ZzLayer, ReplyPart::Data, &RequestData::pare_ZzLayerBack},
-    {IF_levelConfigureLayer, ReplyPart::WholeReply, &RequestData::pare_levelConfigureLayerBack},
+    {IF_ZzLayer, ReplyPart::Data, &parseWith<&RequestData::pare_ZzLayerBack>},
+    {IF_levelConfigureLayer, ReplyPart::WholeReply, &parseWith<&RequestData::pare_levelConfigureLayerBack>},
 #endif
-    {IF_ChooseConquer, ReplyPart::Tables, &RequestData::pare_ChooseConquerBack},
-    {IF_skillConfigureLayer, ReplyPart::Tables, &RequestData::pare_skillConfigueLayerBack},
-    {IF_UpdateInfo, ReplyPart::WholeReply, &RequestData::pare_UpdateInfo},
-    {IF_ChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListBack},
-    {IF_openChest, ReplyPart::Data, &RequestData::pare_openChestBack},
-    {IF_storeConfig, ReplyPart::Data, &RequestData::pare_storeConfig},
-    {IF_getCheckInConfig, ReplyPart::Data, &RequestData::pare_CheckInConfig},
-    {IF_getCheckInInfo, ReplyPart::Data, &RequestData::pare_CheckInInfo, true},
-    {IF_getEmailInfo, ReplyPart::Data, &RequestData::pare_EmailInfo},
-    {IF_ReadEmail, ReplyPart::Data, &RequestData::pare_ReadEmail, true},
-    {IF_RefreshChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListAgain},
-    {IF_scrollRefreshChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListWithScroll},
-    {IF_rereadChestItemList, ReplyPart::Data, &RequestData::pare_ChestItemListAgain},
-    {IF_rereadCheckInConfig, ReplyPart::Data, &RequestData::pare_CheckInConfigAgain},
-    {IF_rereadEmailInfo, ReplyPart::Data, &RequestData::pare_EmailInfoAgain},
-    {IF_rankListInfo, ReplyPart::Data, &RequestData::pare_rankListInfoBack},
-    {IF_EditRoleName, ReplyPart::Data, &RequestData::pare_EditRoleName},
-    {IF_getFriendInfo, ReplyPart::UserInfo, &RequestData::pare_FriendInfo},
-    {IF_openBaoXiang, ReplyPart::Data, &RequestData::pare_openBaoxiang},
-    {IF_Friend_request, ReplyPart::Data, &RequestData::pare_Friend_request},
+    {IF_ChooseConquer, ReplyPart::Tables, &parseWith<&RequestData::pare_ChooseConquerBack>},
+    {IF_skillConfigureLayer, ReplyPart::Tables, &parseWith<&RequestData::pare_skillConfigueLayerBack>},
+    {IF_UpdateInfo, ReplyPart::WholeReply, &parseWith<&RequestData::pare_UpdateInfo>},
+    {IF_ChestItemList, ReplyPart::Data, &parseWith<&RequestData::pare_ChestItemListBack>},
+    {IF_openChest, ReplyPart::Data, &parseWith<&RequestData::pare_openChestBack>},
+    {IF_storeConfig, ReplyPart::Data, &parseWith<&RequestData::pare_storeConfig>},
+    {IF_getCheckInConfig, ReplyPart::Data, &parseWith<&RequestData::pare_CheckInConfig>},
+    {IF_getCheckInInfo, ReplyPart::Data, &parseWith<&RequestData::pare_CheckInInfo>, true},
+    {IF_getEmailInfo, ReplyPart::Data, &parseWith<&RequestData::pare_EmailInfo>},
+    {IF_ReadEmail, ReplyPart::Data, &parseWith<&RequestData::pare_ReadEmail>, true},
+    {IF_RefreshChestItemList, ReplyPart::Data, &parseWith<&RequestData::pare_ChestItemListAgain>},
+    {IF_scrollRefreshChestItemList, ReplyPart::Data, &parseWith<&RequestData::pare_ChestItemListWithScroll>},
+    {IF_rereadChestItemList, ReplyPart::Data, &parseWith<&RequestData::pare_ChestItemListAgain>},
+    {IF_rereadCheckInConfig, ReplyPart::Data, &parseWith<&RequestData::pare_CheckInConfigAgain>},
+    {IF_rereadEmailInfo, ReplyPart::Data, &parseWith<&RequestData::pare_EmailInfoAgain>},
+    {IF_rankListInfo, ReplyPart::Data, &parseWith<&RequestData::pare_rankListInfoBack>},
+    {IF_EditRoleName, ReplyPart::Data, &parseWith<&RequestData::pare_EditRoleName>},
+    {IF_getFriendInfo, ReplyPart::UserInfo, &parseWith<&RequestData::pare_FriendInfo>},
+    {IF_openBaoXiang, ReplyPart::Data, &parseWith<&RequestData::pare_openBaoxiang>},
+    {IF_Friend_request, ReplyPart::Data, &parseWith<&RequestData::pare_Friend_request>},
 };
 
 // A copy of the reply without its envelope members.
@@ -98,7 +105,7 @@ const Route* routeOf(enum_Interface code) {
 // in the reply: heroes first, shop last.
 struct Section {
     const char* name;
-    void (RequestData::*install)(const Json&);
+    bool (RequestData::*install)(const Json&);
 };
 
 constexpr Section kSections[] = {
@@ -217,10 +224,10 @@ void RequestData::PareJson(const std::string& text, enum_Interface code, uint64_
     if (!route) return;
     const uint64_t outer = std::exchange(answering_, serial);
     switch (route->part) {
-        case ReplyPart::Data: (this->*route->parse)(data ? *data : kNull); break;
-        case ReplyPart::WholeReply: (this->*route->parse)(reply); break;
-        case ReplyPart::Tables: (this->*route->parse)(tablesOf(reply)); break;
-        case ReplyPart::UserInfo: (this->*route->parse)(userInfo ? *userInfo : kNull); break;
+        case ReplyPart::Data: route->parse(*this, data ? *data : kNull); break;
+        case ReplyPart::WholeReply: route->parse(*this, reply); break;
+        case ReplyPart::Tables: route->parse(*this, tablesOf(reply)); break;
+        case ReplyPart::UserInfo: route->parse(*this, userInfo ? *userInfo : kNull); break;
     }
     answering_ = outer;
 }
@@ -244,7 +251,7 @@ void RequestData::send_UpdateInfo() {
     auto& allocator = request.GetAllocator();
     ParseData::getInstance()->createOther(request, allocator);
     UserData* user = UserData::getInstance();
-    user->lastUpdateTime = eng::KeyValueStore::instance().getInt(kVersionKey, 0);
+    user->lastUpdateTime = heldVersion();
     request.AddMember("last_update_time", user->lastUpdateTime, allocator);
     request.AddMember("platform", Json(user->platform, allocator), allocator);
     sendRequest(request, IF_UpdateInfo, kLoginPath);
@@ -265,23 +272,46 @@ void RequestData::pare_UpdateInfo(const Json& reply) {
     }
     in.readBool(*data, "show_sign", user->showSign);
 
-    // Present is enough for the flag: a server with nothing to update may send {} or [] (an
-    // empty map in some server stacks); sections come only from an object.
+    // Whether every section sent was taken and saved. A server with nothing to update may
+    // send {} or [] (an empty map in some server stacks); sections come only from an object.
     const Json* configs = ReplyReader::find(*data, "update_configs");
+    bool landed = true;
     if (configs && configs->IsObject()) {
-        const ReplyReader sections("\"update_configs\"");
         for (const Section& section : kSections) {
-            if (const Json* value = sections.object(*configs, section.name)) (this->*section.install)(*value);
+            const Json* value = ReplyReader::find(*configs, section.name);
+            if (value && !ReplyReader::isEmptyMap(*value)) landed = (this->*section.install)(*value) && landed;
         }
-    } else if (configs && !(configs->IsArray() && configs->Empty())) {
+    } else if (configs && !ReplyReader::isEmptyMap(*configs)) {
         in.complain("\"update_configs\" is not an object: no section installed");
+        landed = false;
     }
 
-    // Every section has been saved by now; the version and the flag come last and are
-    // flushed with them, so a start after a kill never holds a version whose sections it
-    // lacks, nor the flag without the configuration.
+    // Every section has been saved by now; the version and the flag come last and only
+    // when every section landed, so the settings file never holds a version whose sections
+    // it lacks, nor the flag without the configuration: a section refused or not saved
+    // leaves the old version, and the next login asks for the configuration again.
     eng::KeyValueStore& store = eng::KeyValueStore::instance();
-    if (hasVersion) store.setInt(kVersionKey, version);
-    if (configs) store.setBool(kFirstUpdateKey, true);
+    if (!landed) {
+        in.complain("the configuration did not land whole; the version held stays " +
+                    std::to_string(store.getInt(kVersionKey, 0)) + " and the next login asks again");
+    } else {
+        if (hasVersion) store.setInt(kVersionKey, version);
+        if (configs) store.setBool(kFirstUpdateKey, true);
+    }
     SaveGroup::flush();
+}
+
+int RequestData::heldVersion() {
+    eng::KeyValueStore& store = eng::KeyValueStore::instance();
+    const int version = store.getInt(kVersionKey, 0);
+    if (version == 0) return 0;
+    // A version stands for the configuration installed with it: none yet (a reply that
+    // brought no sections), or the level rows gone (a database set aside), holds none.
+    const char* missing = !store.getBool(kFirstUpdateKey, false)               ? "no configuration is installed"
+                          : !LoadingSaveData::getInstance()->holdsLevelRows() ? "its level rows are not stored"
+                                                                               : nullptr;
+    if (!missing) return version;
+    eng::log("login: configuration version %d is not held (%s); the whole configuration is asked for", version,
+             missing);
+    return 0;
 }

@@ -68,6 +68,8 @@ public:
     std::string convertItemShopId();
     std::string convertDiamondShopId();
     std::string convertGoldShopId();
+    // UserData::retiredShopRows; "" when there are none.
+    std::string convertRetiredShopRows();
 
     // Always built.
     std::string ConvertLeadCharLevelToJson(int ignored);
@@ -100,28 +102,38 @@ public:
     void pare_update_userInfo(const Json& value);
 
     // ---- login and configuration sync ----
-    // "api/login/login" with the configuration version held.
+    // "api/login/login" with the configuration version held: the stored "last_update_time"
+    // while "isFirstUpdate" is set and the level rows it came with are stored
+    // (LoadingSaveData::holdsLevelRows), else 0, which asks for the whole configuration.
     void send_UpdateInfo();
     // The whole login reply: version, account, check-in flag and the configuration
     // sections, each installed and saved in a fixed order when "update_configs" is an
-    // object; then "isFirstUpdate" is set (whenever "update_configs" is present, whatever
-    // it holds) and the store flushed.
+    // object. Then, when every section sent was installed and its save landed, the version
+    // and "isFirstUpdate" are stored (the flag whenever "update_configs" is present: {} and
+    // [] hold no section); a section refused or not saved stores neither, logged. A reply
+    // without "update_configs" stores its version. The store is flushed last.
     void pare_UpdateInfo(const Json& reply);
     // Takes a configuration value and does nothing with it; nothing calls it.
     void pare_getConfig(const Json& value);
 
     // ---- configuration sections (RequestDataSections.cpp) ----
-    // Heroes; each hero keeps the level it had reached. Saved only while none are saved.
-    void pare_skillConfigueLayerBack(const Json& section);
+    // Each answers whether the section was taken and every save it made landed; a section
+    // that is not an object is refused whole (false, logged) and changes nothing.
+    // Heroes; each hero keeps the level it had reached. The table is saved each time.
+    bool pare_skillConfigueLayerBack(const Json& section);
     // Level configurations; levels seen for the first time get a progress record.
-    void pare_levelConfigureLayerListBack(const Json& section);
-    void pare_enemyConfigureBack(const Json& section);
-    void pare_ItemConfigureBack(const Json& section);
+    bool pare_levelConfigureLayerListBack(const Json& section);
+    bool pare_enemyConfigureBack(const Json& section);
+    bool pare_ItemConfigureBack(const Json& section);
     // Board layouts; a layout missing or short of cells is filled with -1.
-    void pare_ChooseConquerBack(const Json& section);
-    void pare_ConverInfoBack(const Json& section);
-    void pare_EnemyDesListBack(const Json& section);
-    void pare_storeConfig(const Json& section);
+    bool pare_ChooseConquerBack(const Json& section);
+    bool pare_ConverInfoBack(const Json& section);
+    bool pare_EnemyDesListBack(const Json& section);
+    // Each shop list named replaces its list; a row takes the purchases counted for the
+    // row of the same "shopid" before it (in the old list, or since it left the lists), and
+    // the package and special rows that have used up their purchases leave at once. A list
+    // that is not an object is kept (false).
+    bool pare_storeConfig(const Json& section);
     // An award object: gold, then diamonds, then the items in order.
     std::vector<ItemDetail> get_awardJsonToItemDetail(const Json& award);
 
@@ -236,6 +248,9 @@ public:
 
 private:
     RequestData() = default;
+
+    // The configuration version the login sends (send_UpdateInfo).
+    static int heldVersion();
 
     // The document holds the envelope and its own members: serialises it, sets the code
     // (IF_None: none) and sends it to `path`.

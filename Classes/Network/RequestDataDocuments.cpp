@@ -359,6 +359,24 @@ std::string RequestData::convertGoldShopId() {
     return shopListDocument(UserData::getInstance()->goldShopList, "GoldShopId", ShopSection::Plain);
 }
 
+std::string RequestData::convertRetiredShopRows() {
+    const UserData* user = UserData::getInstance();
+    if (user->retiredShopRows.empty()) return "";
+    Document doc;
+    doc.beginInfo();
+    doc.beginArray("RetiredShopRows");
+    for (const auto& [row, purchases] : user->retiredShopRows) {
+        doc.beginObject();
+        doc.textMember("goodName", row.first);
+        doc.textMember("shopid", row.second);
+        doc.intMember("purchase_num", purchases);
+        doc.endObject();
+    }
+    doc.endArray();
+    doc.endInfo("RetiredShopRows");
+    return doc.result();
+}
+
 std::string RequestData::ConvertLeadCharLevelToJson(int) {
     const UserData* user = UserData::getInstance();
     Document doc;

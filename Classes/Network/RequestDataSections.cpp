@@ -14,7 +14,6 @@
 #include "Data/UserData.h"
 #include "Network/ReplyReader.h"
 #include "Network/RequestData.h"
-#include "engine/io/KeyValueStore.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -89,21 +88,37 @@ void readEdges(const ReplyReader& in, const Json& layout, std::array<midcell, kB
 
 enum class ShopList { Diamond, Item, Package, Gold, Special };
 
-// Each shop list: its name in the reply, the list it fills and the writer that saves it.
+// Each shop list: its name in the reply, the list it fills, the writer that saves it and,
+// for the lists whose rows leave once bought up, when a row has.
 struct ShopListKind {
     const char* name;
     ShopList list;
     std::vector<StoreValue> UserData::*rows;
-    void (SaveLoadData::*save)();
+    bool (SaveLoadData::*save)();
+    bool (*spent)(const StoreValue&);
 };
 
 const ShopListKind kShopLists[] = {
-    {"diamond", ShopList::Diamond, &UserData::diamondShopList, &SaveLoadData::saveDiamondShopIfToJson},
-    {"item", ShopList::Item, &UserData::propShopList, &SaveLoadData::savePropShopIfToJson},
-    {"package", ShopList::Package, &UserData::packageShopList, &SaveLoadData::savePackageShopIfToJson},
-    {"gold", ShopList::Gold, &UserData::goldShopList, &SaveLoadData::saveGoldShopIfToJson},
-    {"special", ShopList::Special, &UserData::specialShopList, &SaveLoadData::saveSpecialShopIfToJson},
+    {"diamond", ShopList::Diamond, &UserData::diamondShopList, &SaveLoadData::saveDiamondShopIfToJson, nullptr},
+    {"item", ShopList::Item, &UserData::propShopList, &SaveLoadData::savePropShopIfToJson, nullptr},
+    {"package", ShopList::Package, &UserData::packageShopList, &SaveLoadData::savePackageShopIfToJson,
+     &UserData::packageRowSpent},
+    {"gold", ShopList::Gold, &UserData::goldShopList, &SaveLoadData::saveGoldShopIfToJson, nullptr},
+    {"special", ShopList::Special, &UserData::specialShopList, &SaveLoadData::saveSpecialShopIfToJson,
+     &UserData::specialRowSpent},
 };
+
+// A row of a new list is the row of the same "shopid" it replaces: the purchases counted
+// for it go on, whether it was still in the old list or had left it for good.
+int purchasesOf(const std::vector<StoreValue>& previous, const std::string& list, const std::string& shopid) {
+    if (shopid.empty()) return 0;
+    const auto old = std::find_if(previous.begin(), previous.end(),
+                                  [&](const StoreValue& row) { return row.shopid == shopid; });
+    if (old != previous.end()) return old->purchase_num;
+    const auto& retired = UserData::getInstance()->retiredShopRows;
+    const auto gone = retired.find({list, shopid});
+    return gone != retired.end() ? gone->second : 0;
+}
 
 void readShopRow(const ReplyReader& in, const Json& row, ShopList list, StoreValue& value) {
     in.readInt(row, "tag", value.tag);
@@ -138,8 +153,8 @@ void readShopRow(const ReplyReader& in, const Json& row, ShopList list, StoreVal
 
 // ---- heroes ----
 
-void RequestData::pare_skillConfigueLayerBack(const Json& section) {
-    if (!isSection(section, "userlv_config")) return;
+bool RequestData::pare_skillConfigueLayerBack(const Json& section) {
+    if (!isSection(section, "userlv_config")) return false;
     UserData* user = UserData::getInstance();
     const std::vector<leadCharacter> previous = std::move(user->leadCharList);
     user->leadCharList.clear();
@@ -176,16 +191,14 @@ void RequestData::pare_skillConfigueLayerBack(const Json& section) {
         hero.curInfo.curLevel = std::clamp(reached, 1, rowCount);
         user->leadCharList.push_back(std::move(hero));
     }
-    // A later table changes the heroes in memory only.
-    if (eng::KeyValueStore::instance().getString("LeadChar1").empty()) {
-        LoadingSaveData::getInstance()->saveLeadCharItem();
-    }
+    // Saved each time: the table the next start reads is the one in use.
+    return LoadingSaveData::getInstance()->saveLeadCharItem();
 }
 
 // ---- levels ----
 
-void RequestData::pare_levelConfigureLayerListBack(const Json& section) {
-    if (!isSection(section, "conquer_term_config")) return;
+bool RequestData::pare_levelConfigureLayerListBack(const Json& section) {
+    if (!isSection(section, "conquer_term_config")) return false;
     UserData* user = UserData::getInstance();
     // The records stay alive for whoever still holds one (the level being played).
     user->clearlevelConItemList();
@@ -246,14 +259,14 @@ void RequestData::pare_levelConfigureLayerListBack(const Json& section) {
         user->levelConItemList.push_back(std::move(level));
     }
     if (lastWasNew) user->sortCpStateList();
-    LoadingSaveData::getInstance()->saveLevelConfigure();
-    SaveLoadData::getInstance()->SaveCheckPointStateJson();
+    const bool levels = LoadingSaveData::getInstance()->saveLevelConfigure();
+    return SaveLoadData::getInstance()->SaveCheckPointStateJson() && levels;
 }
 
 // ---- bosses ----
 
-void RequestData::pare_enemyConfigureBack(const Json& section) {
-    if (!isSection(section, "enemy_config")) return;
+bool RequestData::pare_enemyConfigureBack(const Json& section) {
+    if (!isSection(section, "enemy_config")) return false;
     UserData* user = UserData::getInstance();
     const int count = memberCount(section);
     if (count > 0) user->enemyInfoList.clear();
@@ -272,13 +285,13 @@ void RequestData::pare_enemyConfigureBack(const Json& section) {
         in.readIntArray(*entry, "skill_param", boss.SkillTable);
         user->enemyInfoList.push_back(std::move(boss));
     }
-    SaveLoadData::getInstance()->SaveEnemyInfoJson();
+    return SaveLoadData::getInstance()->SaveEnemyInfoJson();
 }
 
 // ---- item catalogue ----
 
-void RequestData::pare_ItemConfigureBack(const Json& section) {
-    if (!isSection(section, "item_config")) return;
+bool RequestData::pare_ItemConfigureBack(const Json& section) {
+    if (!isSection(section, "item_config")) return false;
     UserData* user = UserData::getInstance();
     user->itemConfigList.clear();
     // "item_1" to "item_N", then "diamond" and "gold": N is the count less those two.
@@ -297,13 +310,13 @@ void RequestData::pare_ItemConfigureBack(const Json& section) {
         in.readText(*entry, "picture", row.itemPic, kRequired);
         user->itemConfigList.push_back(std::move(row));
     }
-    SaveLoadData::getInstance()->saveItemConfigInfoToJson();
+    return SaveLoadData::getInstance()->saveItemConfigInfoToJson();
 }
 
 // ---- board layouts ----
 
-void RequestData::pare_ChooseConquerBack(const Json& section) {
-    if (!isSection(section, "conquer_config")) return;
+bool RequestData::pare_ChooseConquerBack(const Json& section) {
+    if (!isSection(section, "conquer_config")) return false;
     UserData* user = UserData::getInstance();
     const int count = memberCount(section);
     user->battleBeadList.clear();
@@ -326,13 +339,13 @@ void RequestData::pare_ChooseConquerBack(const Json& section) {
         }
         user->battleBeadList.push_back(std::move(layout));
     }
-    SaveLoadData::getInstance()->SaveBattleBeadInfoToJson();
+    return SaveLoadData::getInstance()->SaveBattleBeadInfoToJson();
 }
 
 // ---- story dialogue ----
 
-void RequestData::pare_ConverInfoBack(const Json& section) {
-    if (!isSection(section, "conversation_config")) return;
+bool RequestData::pare_ConverInfoBack(const Json& section) {
+    if (!isSection(section, "conversation_config")) return false;
     UserData* user = UserData::getInstance();
     // The list holds what the save had; the server's dialogue replaces it.
     user->converInfoList.clear();
@@ -367,13 +380,13 @@ void RequestData::pare_ConverInfoBack(const Json& section) {
         }
         user->converInfoList.push_back(std::move(talk));
     }
-    SaveLoadData::getInstance()->SaveConversationJson();
+    return SaveLoadData::getInstance()->SaveConversationJson();
 }
 
 // ---- boss descriptions ----
 
-void RequestData::pare_EnemyDesListBack(const Json& section) {
-    if (!isSection(section, "enemydesc_config")) return;
+bool RequestData::pare_EnemyDesListBack(const Json& section) {
+    if (!isSection(section, "enemydesc_config")) return false;
     UserData* user = UserData::getInstance();
     user->enemyDesList.clear();
     const int count = memberCount(section);
@@ -390,24 +403,28 @@ void RequestData::pare_EnemyDesListBack(const Json& section) {
         row.Des.assign(text->GetString(), text->GetStringLength());
         user->enemyDesList.push_back(std::move(row));
     }
-    SaveLoadData::getInstance()->SaveEnemyDesListToJson();
+    return SaveLoadData::getInstance()->SaveEnemyDesListToJson();
 }
 
 // ---- shop ----
 
-void RequestData::pare_storeConfig(const Json& section) {
-    if (!isSection(section, "shop_config")) return;
+bool RequestData::pare_storeConfig(const Json& section) {
+    if (!isSection(section, "shop_config")) return false;
+    UserData* user = UserData::getInstance();
+    bool landed = true;
     for (const auto& listMember : section.GetObject()) {
         const std::string listName(listMember.name.GetString(), listMember.name.GetStringLength());
         const auto known = std::find_if(std::begin(kShopLists), std::end(kShopLists),
                                         [&](const ShopListKind& candidate) { return listName == candidate.name; });
-        if (known == std::end(kShopLists)) continue;
+        if (known == std::end(kShopLists) || ReplyReader::isEmptyMap(listMember.value)) continue;
         const std::string where = "shop_config \"" + listName + "\"";
         if (!listMember.value.IsObject()) {
             eng::log("%s: not an object; the list is kept", where.c_str());
+            landed = false;
             continue;
         }
-        std::vector<StoreValue>& rows = UserData::getInstance()->*known->rows;
+        std::vector<StoreValue>& rows = user->*known->rows;
+        const std::vector<StoreValue> previous = std::move(rows);
         rows.clear();
         const int count = memberCount(listMember.value);
         for (int p = 1; p <= count; ++p) {
@@ -418,11 +435,21 @@ void RequestData::pare_storeConfig(const Json& section) {
             row.goodName = listName;
             row.goodsID = name;
             readShopRow(ReplyReader(placeName(where.c_str(), name)), *entry, known->list, row);
+            row.purchase_num = purchasesOf(previous, listName, row.shopid);
             rows.push_back(std::move(row));
         }
         // A list whose rows were all unusable is emptied here, its saved copy left as it was.
-        if (!rows.empty()) (SaveLoadData::getInstance()->*known->save)();
+        const bool built = !rows.empty();
+        if (known->spent) {
+            std::erase_if(rows, [&](const StoreValue& row) {
+                if (!known->spent(row)) return false;
+                user->retireShopRow(listName, row);
+                return true;
+            });
+        }
+        if (built) landed = (SaveLoadData::getInstance()->*known->save)() && landed;
     }
+    return landed;
 }
 
 std::vector<ItemDetail> RequestData::get_awardJsonToItemDetail(const Json& award) {

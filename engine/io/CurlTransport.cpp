@@ -246,10 +246,14 @@ void CurlTransport::finish(Transfer& transfer, int curlCode) {
         case CURLE_OK: {
             // An empty body is a reply only when the server said so; otherwise the
             // connection ended before the reply did.
-            const bool declaredEmpty = status >= 200 && status < 300 && (declared == 0 || status == 204);
+            const bool success = status >= 200 && status < 300;
+            const bool declaredEmpty = success && (declared == 0 || status == 204);
             if (body.empty() && status < 400 && !declaredEmpty) {
+                // Outside 2xx no empty body is a reply, whatever it declares: say which status came.
+                std::string phrase = success ? "empty reply: no body and no Content-Length: 0"
+                                             : "empty reply: HTTP status " + std::to_string(status) + " with no body";
                 transfer.done(HttpResponse::failed(std::move(transfer.request), status, std::move(body),
-                                                   "empty reply: no body and no Content-Length: 0"));
+                                                   std::move(phrase)));
                 return;
             }
             transfer.done(HttpResponse::received(std::move(transfer.request), status, std::move(body)));

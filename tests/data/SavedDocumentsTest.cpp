@@ -170,7 +170,8 @@ TEST_F(SavedDocumentsTest, AFirstStartWithNothingStoredKeepsTheDefaults) {
     EXPECT_EQ(user->roleName, "0000000000000000");
     EXPECT_TRUE(user->isNotification);
     EXPECT_FALSE(user->storedCommonInfoUnreadable);
-    EXPECT_EQ(log().lines(), std::vector<std::string>{});
+    EXPECT_EQ(log().lines(), (std::vector<std::string>{"level 1: no layout stored (0 layouts); the board is left empty",
+                                                        "level 2: no layout stored (0 layouts); the board is left empty"}));
 }
 
 // ---- exact texts ----
@@ -440,20 +441,23 @@ TEST_F(SavedDocumentsTest, HeroSaveWithFewerHeroesLeavesTheLaterKeysAlone) {
 
 // ---- loaders ----
 
-TEST_F(SavedDocumentsTest, ALayoutLoadsOnlyForAStoredLevel) {
+// A level past the stored layouts (a configuration installed in part) never plays on the
+// tables of the level loaded before it.
+TEST_F(SavedDocumentsTest, ALevelWithoutAStoredLayoutGetsAnEmptyBoard) {
     for (int n = 1; n <= 125; ++n) user->battleBeadList.push_back(persistence::sampleLayout(n));
     SaveLoadData::getInstance()->SaveBattleBeadInfoToJson();
     const auto stored125 = fields(*user->battleBeadList[124]);
     restart();
     testsupport::NotificationRecorder posts({Notify::cmd_inittablearray});
-    loader()->getBattleBeadItemJson(125);
-    EXPECT_EQ(currentBoard(*user), stored125);
-    EXPECT_EQ(posts.count(Notify::cmd_inittablearray), 1u);
     for (int outside : {126, 0, -1}) {
         SCOPED_TRACE(outside);
-        loader()->getBattleBeadItemJson(outside);
+        posts.clear();
+        loader()->getBattleBeadItemJson(125);
         EXPECT_EQ(currentBoard(*user), stored125);
-        EXPECT_EQ(posts.count(Notify::cmd_inittablearray), 1u);
+        loader()->getBattleBeadItemJson(outside);
+        EXPECT_EQ(currentBoard(*user), fields(battleBead{}));
+        EXPECT_EQ(posts.count(Notify::cmd_inittablearray), 2u);
+        EXPECT_TRUE(logged("level " + std::to_string(outside) + ": no layout stored (125 layouts)"));
     }
 }
 

@@ -52,6 +52,11 @@ public:
         server_.Post("/empty-declared", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("", "text/plain");
         });
+        server_.Post("/redirect-empty", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 307;
+            res.set_header("Location", "/echo");
+            res.set_header("Content-Length", "0");
+        });
         server_.Post("/empty-undeclared", [](const httplib::Request&, httplib::Response& res) {
             res.set_chunked_content_provider("text/plain", [](size_t, httplib::DataSink& sink) {
                 sink.done();
@@ -327,6 +332,8 @@ TEST_F(HttpClientTest, EachFailureHasItsOwnErrorAndKeepsWhatArrived) {
         {server.url("/truncated"), 200, "truncated reply: got 3 of 100 bytes", "abc"},
         {server.url("/empty-undeclared"), 200, "empty reply: ", ""},
         {server.url("/empty-declared"), 200, "", ""},
+        // Redirects are not followed: a 307 that declares its empty body names its status.
+        {server.url("/redirect-empty"), 307, "empty reply: HTTP status 307 with no body", ""},
         {"ftp://127.0.0.1/file", 0, "transfer failed: ", ""},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ using nettest::savedForm;
 using Reply = eng::InProcessTransport::Reply;
 
 constexpr int kDemoVersion = 1717200001;
+// The least configuration that holds a version: one level.
+constexpr const char* kOneLevel = R"({"conquer_term_config":{"1":{}}})";
 
 class LoginSyncTest : public NetworkTest {
 protected:
@@ -49,8 +52,8 @@ protected:
 };
 
 TEST_F(LoginSyncTest, LoginCarriesTheEnvelopeTheVersionAndThePlatform) {
+    install(loginReply(kOneLevel, 9));
     user()->uid = "987654321";
-    store().setInt("last_update_time", 9);
     const rapidjson::Document json = sentLogin();
     ASSERT_TRUE(json.IsObject());
     std::vector<std::string> names;
@@ -89,6 +92,64 @@ TEST_F(LoginSyncTest, OnlyTheReplyToTheLatestLoginIsInstalled) {
     EXPECT_EQ(user()->uid, "222222222");
     EXPECT_EQ(store().getString("uuid"), "222222222");
     EXPECT_TRUE(store().getBool("isFirstUpdate"));
+}
+
+// The version sent stands for a configuration installed with it whose level rows are stored;
+// any other asks for the whole configuration.
+TEST_F(LoginSyncTest, TheVersionSentIsOneWhoseConfigurationIsHeld) {
+    const auto versionSent = [&] {
+        const rapidjson::Document json = sentLogin();
+        return json.IsObject() && json["last_update_time"].IsInt() ? json["last_update_time"].GetInt() : -1;
+    };
+    const std::string twoLevels = R"({"conquer_term_config":{"1":{},"2":{}}})";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        int sent;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a reply without sections", [] { install(loginReply("", 9)); }, 0, "no configuration is installed"},
+        {"installed", [&] { install(loginReply(twoLevels, 9)); }, 9, nullptr},
+        {"a level row gone",
+         [&] {
+             install(loginReply(twoLevels, 9));
+             SQLManager::Session session;
+             ASSERT_TRUE(SQLManager::getInstance()->deleteLevelData("2"));
+         },
+         0, "its level rows are not stored"},
+        {"no level at all", [] { install(loginReply(R"({"conquer_term_config":{}})", 9)); }, 0,
+         "its level rows are not stored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange();
+        EXPECT_EQ(store().getInt("last_update_time"), 9);
+        EXPECT_EQ(versionSent(), c.sent);
+        if (c.why) {
+            EXPECT_TRUE(logged(c.why));
+        }
+    }
+}
+
+// A section that is not an object is refused: its rows stay, and the version with them.
+TEST_F(LoginSyncTest, ASectionRefusedKeepsItsRowsAndTheVersion) {
+    install(loginReply(demoConfigs(), kDemoVersion));
+    for (const char* configs : {R"({"enemy_config":"x","enemydesc_config":{"1":"new"}})",
+                                R"({"shop_config":{"gold":7},"enemydesc_config":{"1":"new"}})"}) {
+        SCOPED_TRACE(configs);
+        install(loginReply(configs, kDemoVersion + 1));
+        EXPECT_EQ(user()->enemyInfoList.size(), 12u);
+        EXPECT_EQ(user()->goldShopList.size(), 4u);
+        EXPECT_EQ(store().getInt("last_update_time"), kDemoVersion);
+        EXPECT_TRUE(logged("the configuration did not land whole"));
+    }
+    restart();
+    EXPECT_EQ(store().getInt("last_update_time"), kDemoVersion);
+    EXPECT_EQ(user()->enemyInfoList.size(), 12u);
+    EXPECT_EQ(user()->goldShopList.size(), 4u);
 }
 
 TEST_F(LoginSyncTest, FirstLoginInstallsEverySectionAndTheNextStartReadsItBack) {
@@ -197,7 +258,8 @@ TEST_F(LoginSyncTest, TopLevelOfTheReply) {
     EXPECT_FALSE(user()->showSign);
 
     // "updateTime" is the version in memory, "last_update_time" the one stored and sent.
-    install(R"({"data":{"last_update_time":9,"user_info":{"updateTime":7}}})");
+    install(R"({"data":{"last_update_time":9,"user_info":{"updateTime":7},"update_configs":)" + std::string(kOneLevel) +
+            "}}");
     EXPECT_EQ(user()->lastUpdateTime, 7);
     EXPECT_EQ(store().getInt("last_update_time"), 9);
     const rapidjson::Document next = sentLogin();
@@ -209,9 +271,9 @@ TEST_F(LoginSyncTest, TopLevelOfTheReply) {
     EXPECT_EQ(store().getInt("last_update_time"), 9);
 }
 
-// Present means synced, whatever it holds: a server with nothing new may send an empty map
-// as []. Sections come only from an object.
-TEST_F(LoginSyncTest, AnyUpdateConfigsSetsTheFlagButOnlyAnObjectInstalls) {
+// An empty map means synced: a server with nothing new may send one as []. Sections come
+// only from an object; anything else is refused, and with it the version and the flag.
+TEST_F(LoginSyncTest, AnEmptyUpdateConfigsSetsTheFlagAndAnythingButAnObjectIsRefused) {
     struct Case {
         const char* configs;  // empty: no member
         bool flagSet;
@@ -222,19 +284,23 @@ TEST_F(LoginSyncTest, AnyUpdateConfigsSetsTheFlagButOnlyAnObjectInstalls) {
         {"", false, false, false},
         {"{}", true, false, false},
         {"[]", true, false, false},
-        {"null", true, false, true},
-        {R"([{"enemydesc_config":{"1":"new"}}])", true, false, true},
-        {R"("enemydesc_config")", true, false, true},
+        {"null", false, false, true},
+        {R"([{"enemydesc_config":{"1":"new"}}])", false, false, true},
+        {R"("enemydesc_config")", false, false, true},
         {R"({"enemydesc_config":{"1":"new"}})", true, true, false},
+        {R"({"enemydesc_config":[]})", true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("update_configs: ") + c.configs);
         store().remove("isFirstUpdate");
+        store().remove("last_update_time");
         user()->enemyDesList = {{1, "kept"}};
         testsupport::LogCapture log;
-        install(loginReply(c.configs));
+        install(loginReply(c.configs, kDemoVersion));
         EXPECT_EQ(store().has("isFirstUpdate"), c.flagSet);
         EXPECT_EQ(store().getBool("isFirstUpdate"), c.flagSet);
+        // Without "update_configs" the version is stored as the server sent it.
+        EXPECT_EQ(store().has("last_update_time"), c.flagSet || !*c.configs);
         ASSERT_EQ(user()->enemyDesList.size(), 1u);
         EXPECT_EQ(user()->enemyDesList[0].Des, c.installs ? "new" : "kept");
         EXPECT_EQ(log.count("update_configs"), c.logged ? 1u : 0u);
@@ -331,12 +397,19 @@ TEST_F(LoginSyncTest, SectionsThatKeepOrLeaveTheirSave) {
     EXPECT_EQ(store().getString("specialShopId0"), saved);
 }
 
-TEST_F(LoginSyncTest, HeroesAreSavedOnlyByTheFirstLoginThatBringsThem) {
+// The hero table the next start reads is the one the game played with; the levels the
+// heroes reached are the player's and stay.
+TEST_F(LoginSyncTest, EveryHeroTableThatComesIsSavedAndTheHeroesKeepTheirLevels) {
     const auto heroes = [](int power) {
-        return R"({"userlv_config":{"0":{"1":{"skill":"3","fight_power ":)" + std::to_string(power) +
-               R"(,"addition_score_pct":1.5,"addition_gold_pct":2,"skill_desc":"s","lead_conquer":1,"skill_param":[7,2]}}}})";
+        std::string rows;
+        for (int level = 1; level <= 3; ++level) {
+            rows += (level > 1 ? "," : "") + ("\"" + std::to_string(level) + R"(":{"skill":"3","fight_power ":)") +
+                    std::to_string(power * level) +
+                    R"(,"addition_score_pct":1.5,"addition_gold_pct":2,"skill_desc":"s","lead_conquer":1,"skill_param":[7,2]})";
+        }
+        return R"({"userlv_config":{"0":{)" + rows + "}}}";
     };
-    install(loginReply(heroes(200)));
+    install(loginReply(heroes(200), kDemoVersion));
     ASSERT_EQ(user()->leadCharList.size(), 1u);
     const leadCharacterInfo& row = user()->leadCharList[0].lcInfoTable.at(0);
     EXPECT_EQ(row.level, 1);
@@ -346,12 +419,15 @@ TEST_F(LoginSyncTest, HeroesAreSavedOnlyByTheFirstLoginThatBringsThem) {
     EXPECT_EQ(row.goldAdd, 2.0);
     EXPECT_EQ(row.skillTable, (std::vector<int>{7, 2}));
     EXPECT_EQ(user()->leadCharList[0].curInfo.name, "布拉莫");
-    const std::string saved = store().getString("LeadChar1");
-    EXPECT_FALSE(saved.empty());
+    user()->leadCharList[0].curInfo.curLevel = 3;
+    SaveLoadData::getInstance()->saveleadCharLevelToJson();
 
-    install(loginReply(heroes(999)));
-    EXPECT_EQ(user()->leadCharList[0].lcInfoTable.at(0).AttackPow, 999);
-    EXPECT_EQ(store().getString("LeadChar1"), saved);
+    install(loginReply(heroes(777), kDemoVersion + 1));
+    EXPECT_EQ(user()->leadCharList[0].lcInfoTable.at(0).AttackPow, 777);
+    restart();
+    ASSERT_EQ(user()->leadCharList.size(), 1u);
+    EXPECT_EQ(user()->leadCharList[0].lcInfoTable.at(2).AttackPow, 3 * 777);
+    EXPECT_EQ(user()->leadCharList[0].curInfo.curLevel, 3);
 
     // The member name carries a trailing blank: without it the power is not found.
     install(loginReply(R"({"userlv_config":{"0":{"1":{"fight_power":5}}}})"));

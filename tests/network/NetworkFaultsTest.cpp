@@ -228,7 +228,6 @@ TEST_F(NetworkFaultsTest, MistypedAndMissingMembersReadAsAbsent) {
              R"(conversation_config "2": not an object of lines)",
              R"(part 0 is not a text)",
              R"(enemydesc_config "1": not a text)",
-             R"(shop_config "diamond": not an object)",
              R"(shop_config "gold" "1": "cost_CNY" is not a number)",
              R"("award" is not an object)",
              R"(award: "gold" is not an int)",

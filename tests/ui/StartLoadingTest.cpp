@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "support/HoldingTransport.h"
+#include "server/SignedForm.h"
 #include "UiTest.h"
 
 namespace {
@@ -231,6 +233,31 @@ TEST_F(StartLoadingTest, AFirstLoginAnsweredAfterTheWaitLeavesTheGameThePlayerIt
     call([] { requests()->send_UpdateInfo(); });
     EXPECT_EQ(user()->uid, installed);
     EXPECT_EQ(user()->account, "guest" + installed);
+}
+
+// A first reply without sections (a server in maintenance, a proxy) keeps its version, but
+// the pass after the tip asks for the whole configuration again and gets past the wait.
+TEST_F(StartLoadingTest, AFirstReplyWithoutSectionsIsAskedAgainAfterTheTip) {
+    int answered = 0;
+    answerInProcess([&](const eng::HttpRequest& request) {
+        seen.add(request);
+        return Reply{200, loginReply(++answered == 1 ? "" : demoConfigs()), ""};
+    });
+    startLoading();
+    stepToFrame(40);
+    handedOver();
+    step(15 * 60);
+    EXPECT_EQ(tipCount(kNetworkTip), 1);
+    EXPECT_EQ(store().getInt("last_update_time"), 1717200000);
+    stepToFrame(40);
+    ASSERT_EQ(loginsSent(), 2u);
+    const std::optional<SignedForm> second = SignedForm::parse(seen.seen()[1].body);
+    ASSERT_TRUE(second && second->data);
+    EXPECT_NE(second->data->find(R"("last_update_time":0,)"), std::string::npos) << *second->data;
+    stepToFrame(80);
+    EXPECT_TRUE(loading->startButton->isVisible());
+    EXPECT_EQ(user()->levelConItemList.size(), 14u);
+    EXPECT_EQ(tipCount(kNetworkTip), 1);
 }
 
 TEST_F(StartLoadingTest, VideoButtonPlaysWhileTheFramesGoOn) {
