@@ -374,6 +374,12 @@ ConditionItem* UserData::firstGoalOfCode(int code) {
     return nullptr;
 }
 
+void UserData::askRankingOf(int level) {
+    if (level == rankLevel) return;
+    rankList.clear();
+    rankLevel = level;
+}
+
 const enemyInfo* UserData::bossOfCurrentLevel() const {
     return curLevelConfig ? bossOfLevel(*curLevelConfig) : nullptr;
 }

@@ -149,6 +149,9 @@ public:
     // The first goal of the level being played whose code reads as `code` (a code that is
     // not a number reads as 0); null without one.
     ConditionItem* firstGoalOfCode(int code);
+    // The ranking of `level` is asked for: rows held of another level are dropped, so no
+    // screen shows them as this level's while its reply is awaited or after it failed.
+    void askRankingOf(int level);
 
     // ---- identity and account ----
     std::string account = "0000000000000000";
@@ -225,7 +228,9 @@ public:
     std::vector<checkpointState> cpStateList;  // element level-1
     std::vector<levelConfigureItemPtr> levelConItemList;
     std::vector<battleBeadPtr> battleBeadList;
+    // The ranking rows of rankLevel, the level last asked for (0: none asked for yet).
     std::vector<std::unique_ptr<rankUnit>> rankList;
+    int rankLevel = 0;
     std::vector<EnemyDes> enemyDesList;
     std::vector<chestItem> chestItemList;
     std::vector<openChestItem> openChestItemList;

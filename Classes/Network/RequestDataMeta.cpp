@@ -177,6 +177,7 @@ void RequestData::send_ReadALLEmail() { sendEnvelope(IF_ReadEmail, "api/mail/rec
 void RequestData::send_ClearALLEmail() { sendEnvelope(IF_ReadEmail, "api/mail/clean"); }
 
 void RequestData::send_rankListInfo(int level) {
+    UserData::getInstance()->askRankingOf(level);
     sendMember(IF_rankListInfo, "api/dungeon/score_rank_info", "dungeon_id", level);
 }
 
@@ -464,7 +465,7 @@ void RequestData::pare_ReadEmail(const Json& data) {
 
 void RequestData::pare_rankListInfoBack(const Json& data) {
     UserData* user = UserData::getInstance();
-    // The rows are the last level's until replaced: a reply without a ranking leaves none.
+    // The rows are those of the level last asked for: a reply without a ranking leaves none.
     user->rankList.clear();
     if (!isData(data, "ranking")) return;
     const Json* tops = ReplyReader::find(data, "tops");

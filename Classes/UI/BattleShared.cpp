@@ -1,6 +1,7 @@
 #include "UI/BattleShared.h"
 
 #include <charconv>
+#include <climits>
 
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -33,6 +34,17 @@ void takeEveryTouch(eng::Node* owner) {
 
 eng::Node* openOnRunningScene(const std::string& name, int z, const ScreenArgs& args) {
     return addToRunningScene(ScreenFactory::instance().create(name, args), z);
+}
+
+int zAboveRunningScene(int least) {
+    int z = least;
+    if (const eng::Scene* running = eng::Director::instance().getRunningScene()) {
+        for (const eng::Node* screen : running->getChildren()) {
+            const int order = screen->getLocalZOrder();
+            if (order >= z) z = order == INT_MAX ? INT_MAX : order + 1;
+        }
+    }
+    return z;
 }
 
 std::optional<int> wholeNumber(const std::string& text) {

@@ -24,6 +24,9 @@ void showDescendant(eng::Node* root, const std::string& name, bool visible);
 void takeEveryTouch(eng::Node* owner);
 // Makes the named screen through the factory and adds it to the running scene at `z`.
 eng::Node* openOnRunningScene(const std::string& name, int z, const ScreenArgs& args = {});
+// The z-order of a popup that must be seen over whatever the running scene shows: one
+// above its highest screen, at least `least` (`least` without a running scene).
+int zAboveRunningScene(int least);
 
 // A text that is a whole decimal number of the int range ("12", "-7"); nothing for any
 // other text (blanks, a sign "+", a fraction, trailing characters).

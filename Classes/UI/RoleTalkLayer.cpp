@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/input/TouchListener.h"
 #include "engine/ui/Find.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScreenLoader.h"
@@ -41,9 +42,12 @@ bool RoleTalkLayer::init() {
     if (conversationIndex != -1) createCsb();
     startTicks();
 
-    addModalTouchListener(
+    eng::TouchListener* listener = addModalTouchListener(
         this, [this](eng::Touch* touch, eng::Event* event) { return onTouchBegan(touch, event); },
         [this](eng::Touch* touch, eng::Event* event) { onTouchEnded(touch, event); });
+    // A cancelled touch (the system's, or a pause) ends the hold as a lift does, or the
+    // story, and what waits for it, would stand until the next tap.
+    listener->onTouchCancelled = listener->onTouchEnded;
     return true;
 }
 
@@ -158,5 +162,6 @@ bool RoleTalkLayer::onTouchBegan(eng::Touch*, eng::Event*) {
 }
 
 void RoleTalkLayer::onTouchEnded(eng::Touch*, eng::Event*) {
-    if (conversationIndex != -1 && nextLineId <= lineCount()) startTicks();
+    // Not for a player the touch's own tap closed: that one has left the scene.
+    if (isRunning() && conversationIndex != -1 && nextLineId <= lineCount()) startTicks();
 }

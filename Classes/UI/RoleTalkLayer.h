@@ -2,9 +2,9 @@
 // The story dialogue player over the main menu: the conversation whose id is
 // UserData::talkLevel, one line at a time in a left or a right speech panel with the
 // speaker's portrait and name. The first line shows after 0.6 s, each next one 2.2 s
-// later, or at once on a tap; a held finger stops the advance until it is lifted. After
-// the last line, and at once for a level without a conversation, the player removes
-// itself. It swallows every touch. Main thread only.
+// later, or at once on a tap; a held finger stops the advance until it is lifted or its
+// touch is cancelled. After the last line, and at once for a level without a
+// conversation, the player removes itself. It swallows every touch. Main thread only.
 
 #include <array>
 #include <string>

@@ -543,7 +543,9 @@ void battleUpNode::isEndTurn(eng::Ref*) {
     if (stepNum < 1 && !met) {
         if (!stepOfferShown) {
             stepOfferShown = true;
-            openOnRunningScene("purchaseStepLayer", 20);
+            // The item bar may have opened its purchase, the store or its help above 20
+            // during the last move: the offer and its countdown must not run unseen.
+            openOnRunningScene("purchaseStepLayer", zAboveRunningScene(20));
         } else {
             endBattle(BattleEnd::Lost, 30);
         }

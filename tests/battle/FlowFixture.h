@@ -95,9 +95,11 @@ protected:
         return out;
     }
 
-    // `count` rows scored from `top` down by 10, uids "r1".."rN", rank their place.
-    static void holdRows(size_t count, int top = 1000) {
+    // `count` rows of `level`'s ranking scored from `top` down by 10, uids "r1".."rN", rank
+    // their place.
+    static void holdRows(size_t count, int top = 1000, int level = 1) {
         user()->rankList.clear();
+        user()->rankLevel = level;
         for (size_t i = 0; i < count; ++i) {
             auto row = std::make_unique<rankUnit>();
             row->rank = static_cast<int>(i) + 1;

@@ -277,7 +277,7 @@ TEST_F(RankListTest, ThePopupsPageStaysEmptyUntilTheRankingArrives) {
 
 TEST_F(RankListTest, TheDefeatAsksTheServerAndTheReplyFillsTheOpenPopup) {
     startServer();
-    holdRows(2);
+    holdRows(2, 1000, 7);
     StartBattleLayer* popup = openPopup(7);
     Listener updates(Notify::updateRankList);
     auto* defeat = balanceFailureLayer::create();
@@ -300,7 +300,7 @@ TEST_F(RankListTest, TheDefeatAsksTheServerAndTheReplyFillsTheOpenPopup) {
 TEST_F(RankListTest, AFailedRankingRequestTipsOnceAndKeepsTheRows) {
     startServer();
     for (Fault fault : {Fault::Fail, Fault::WrongSignature}) {
-        holdRows(4);
+        holdRows(4, 1000, 7);
         server->setFault(fault, 1);
         Listener updates(Notify::updateRankList);
         playLevel(7);
@@ -314,6 +314,29 @@ TEST_F(RankListTest, AFailedRankingRequestTipsOnceAndKeepsTheRows) {
         for (TipsLayer* tip : onScene<TipsLayer>()) tip->removeFromParent(true);
         defeat->removeFromParent(true);
     }
+}
+
+// The rows held are another level's when this level's request fails: the result screen
+// shows none of them and inserts the new score into nothing.
+TEST_F(RankListTest, AWinAfterItsLevelsRequestFailedShowsNoOtherLevelsRows) {
+    startServer();
+    RequestData::getInstance()->send_rankListInfo(7);
+    ASSERT_TRUE(waitForReply());
+    ASSERT_EQ(user()->rankList.size(), 25u);
+
+    server->setFault(Fault::Fail, 1);
+    RequestData::getInstance()->send_rankListInfo(1);
+    ASSERT_TRUE(waitUntil([this] { return !tipTexts().empty(); }));
+    for (TipsLayer* tip : onScene<TipsLayer>()) tip->removeFromParent(true);
+    EXPECT_TRUE(resultRows().empty());
+    EXPECT_TRUE(user()->rankList.empty());
+
+    // Asking again for the level the rows are of keeps them until its reply.
+    RequestData::getInstance()->send_rankListInfo(7);
+    ASSERT_TRUE(waitForReply());
+    RequestData::getInstance()->send_rankListInfo(7);
+    EXPECT_EQ(user()->rankList.size(), 25u);
+    ASSERT_TRUE(waitForReply());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "Data/TipsLayer.h"
 #include "UI/store/PurchaseItem.h"
 #include "UI/store/purchaseGoldkeyLayer.h"
+#include "engine/io/HostBridge.h"
 #include "engine/ui/Text.h"
 #include "support/NotificationRecorder.h"
 #include "ui/StoreFixture.h"
@@ -43,6 +45,11 @@ protected:
     static int owned(const std::string& id) {
         const ItemDetail* item = user()->getItemDetailByName(id);
         return item ? item->m_Num : 0;
+    }
+    size_t purchaseReports() const {
+        size_t n = 0;
+        for (const std::string& call : bridgeCalls()) n += call.ends_with(".PurchaseItemState") ? 1 : 0;
+        return n;
     }
 };
 
@@ -231,6 +238,49 @@ TEST_F(DialogsTest, ThePurchaseTipShowsAboveTheDialogThatBought) {
         EXPECT_EQ(user()->diamondNum, 80) << "the tip takes the second tap";
         closeTips();
         dialog->removeFromParent();
+    }
+}
+
+// Units that the held count cannot take are not sold: nothing is charged, no success tip.
+TEST_F(DialogsTest, UnitsPastTheBoundAreNotSold) {
+    struct Case {
+        const char* item;
+        int held;
+        int quantity;
+        bool bought;
+    };
+    const Case cases[] = {
+        {"item_3", INT_MAX, 1, false},
+        {"item_3", INT_MAX - 1, 2, false},
+        {"item_3", INT_MAX - 1, 1, true},  // fills up to the bound exactly
+        {"item_17", INT_MAX, 1, false},    // the gold-key dialog buys through the same path
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " held " + std::to_string(c.held) + " +" + std::to_string(c.quantity));
+        user()->diamondNum = 1000;
+        user()->itemDetailList.clear();
+        user()->updateItemDetailList(c.item, c.held, true);
+        ASSERT_TRUE(LoadingSaveData::getInstance()->saveCommonInfo());
+        const size_t refusals = log().count("would not fit");
+        eng::Node* dialog = std::string(c.item) == "item_17" ? static_cast<eng::Node*>(show(purchaseGoldkeyLayer::create()))
+                                                             : show(PurchaseItem::create(c.item));
+        ASSERT_NE(dialog, nullptr);
+        for (int k = 1; k < c.quantity; ++k) press(dialog, "btn_XZ1");
+        press(dialog, "btn_SX");
+        const int price = std::string(c.item) == "item_17" ? 60 : 28;
+        EXPECT_EQ(user()->diamondNum, c.bought ? 1000 - price * c.quantity : 1000);
+        EXPECT_EQ(owned(c.item), c.bought ? c.held + c.quantity : c.held);
+        EXPECT_EQ(onScene<TipsLayer>().size(), c.bought ? 1u : 0u);
+        EXPECT_TRUE(onScene<StoreInterface>().empty());
+        EXPECT_EQ(purchaseReports(), c.bought ? 1u : 0u);
+        EXPECT_EQ(log().count("would not fit"), refusals + (c.bought ? 0 : 1));
+        // The saved purse is the one shown.
+        UserData::resetForTests();
+        LoadingSaveData::getInstance()->getCommonInfo();
+        EXPECT_EQ(user()->diamondNum, c.bought ? 1000 - price * c.quantity : 1000);
+        closeTips();
+        dialog->removeFromParent();
+        eng::HostBridge::instance().clearCalls();
     }
 }
 

@@ -4,11 +4,15 @@
 #include <vector>
 
 #include "Data/LoadingSaveData.h"
+#include "UI/battleDownNode.h"
 #include "UI/battleUpNode.h"
+#include "UI/itemListDescriptionLayer.h"
+#include "UI/store/PurchaseItem.h"
 #include "UI/store/purchaseStepLayer.h"
 #include "engine/core/LayerColor.h"
 #include "engine/core/ProgressTimer.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "ui/StoreFixture.h"
 
@@ -131,6 +135,59 @@ TEST_F(OfferTest, TheOfferTakesEveryTouch) {
         if (auto* colour = dynamic_cast<eng::LayerColor*>(child)) dimmed = colour->getOpacity() == 100;
     }
     EXPECT_TRUE(dimmed);
+}
+
+// During the last move's settle the item bar still takes taps: what it opens may stand
+// above the offer's z, and the offer must show above it and take the player's taps.
+TEST_F(OfferTest, TheOfferShowsAboveWhatTheItemBarOpened) {
+    struct Case {
+        const char* name;
+        bool help;  // the item help, else the store of a purchase short of diamonds
+    };
+    for (const Case c : {Case{"store", false}, Case{"help", true}}) {
+        SCOPED_TRACE(c.name);
+        customLevel(1, {{"0", "10"}});
+        panel = battleUpNode::create();
+        ASSERT_NE(panel, nullptr);
+        scene()->addChild(panel, 15, 5000);
+        battleDownNode* bar = battleDownNode::create();
+        ASSERT_NE(bar, nullptr);
+        scene()->addChild(bar, 10);
+        user()->diamondNum = 0;
+        user()->itemDetailList.clear();
+
+        eng::Node* above = nullptr;
+        if (c.help) {
+            // The bar's own taps are the item bar's tests; here only what they open matters.
+            ASSERT_TRUE(bar->helpButton->performClick());
+            ASSERT_EQ(onScene<itemListDescriptionLayer>().size(), 1u);
+            above = onScene<itemListDescriptionLayer>().front();
+        } else {
+            eng::Node* row = bar->itemScroll->getChildByTag(battleDownNode::kRowTag + 3);
+            ASSERT_TRUE(eng::ui::find<eng::ui::Button>(row, "btn_TJ")->performClick());
+            PurchaseItem* dialog = top<PurchaseItem>();
+            ASSERT_NE(dialog, nullptr);
+            tapNode(eng::ui::find<eng::ui::Button>(dialog, "btn_SX"));
+            above = top<StoreInterface>();
+            ASSERT_NE(above, nullptr);
+        }
+        post(Notify::step);
+        post(Notify::cmd_oneroundover);
+        purchaseStepLayer* offer = top<purchaseStepLayer>();
+        ASSERT_NE(offer, nullptr);
+        EXPECT_GT(offer->getLocalZOrder(), above->getLocalZOrder());
+
+        // Back with diamonds in time: the offer's own button takes the tap.
+        user()->diamondNum = 50;
+        tapNode(eng::ui::find<eng::ui::Button>(offer, "btn_JXYX"));
+        EXPECT_EQ(user()->diamondNum, 30);
+        EXPECT_EQ(panel->stepNum, 5);
+        EXPECT_TRUE(onScene<purchaseStepLayer>().empty());
+        stepSeconds(16);
+        EXPECT_TRUE(others().empty()) << "the battle goes on";
+        scene()->removeAllChildren();
+        step();
+    }
 }
 
 TEST_F(OfferTest, GoalsTheirPlacesAndIcons) {

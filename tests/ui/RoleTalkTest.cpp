@@ -108,6 +108,28 @@ TEST_F(RoleTalkTest, ATapShowsTheNextLineAndAHeldFingerStopsTheAdvance) {
     EXPECT_EQ(shown(), Shown("line 1", "line 2")) << "2.2 s after the release";
 }
 
+// A cancel ends the hold as a lift does: the system's, or a pause of the player.
+TEST_F(RoleTalkTest, ACancelledTouchLetsTheLinesGoOn) {
+    for (const bool byPause : {false, true}) {
+        SCOPED_TRACE(byPause ? "paused" : "cancelled");
+        setTalk({{1, 0, 0}, {2, 1, 1}, {3, 0, 2}});
+        open();
+        press();
+        ASSERT_EQ(shown(), Shown("line 1", ""));
+        if (byPause) {
+            player->pause();
+            player->resume();
+        } else {
+            director().getEventDispatcher().touchCancelled(0, kAnywhere);
+        }
+        step(132);
+        EXPECT_EQ(shown(), Shown("line 1", "line 2")) << "2.2 s after the cancel";
+        step(264);
+        EXPECT_FALSE(showing()) << "the story ends by itself";
+        release();
+    }
+}
+
 TEST_F(RoleTalkTest, ATapAfterTheLastLineClosesAtOnceAndNothingReachesThePlayerAfter) {
     setTalk({{1, 0, 0}, {2, 1, 1}});
     open();

@@ -192,6 +192,9 @@ using Case = ServerValuesTest::Case;
 
 std::string nameOf(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
 
+// A ranking reply answers the level asked for; the defeat screen plays level 1.
+void askedForLevelOne(ServerValuesTest&) { user()->rankLevel = 1; }
+
 // ---- amounts ----
 
 class Amounts : public ServerValuesTest, public ::testing::WithParamInterface<Case> {};
@@ -359,7 +362,7 @@ const Case kCounts[] = {
          ASSERT_NE(t.calendar(), nullptr);
          EXPECT_EQ(t.calendar()->signedDays, 0);
      }},
-    {"AHeadIndexAtTheIntMaximumShowsTheRowsOwnPicture", nullptr, IF_rankListInfo,
+    {"AHeadIndexAtTheIntMaximumShowsTheRowsOwnPicture", askedForLevelOne, IF_rankListInfo,
      withData(R"({"tops":[{"uid":"1","score":90,"headIndex":2147483647},{"uid":"2","score":80,"headIndex":-5},)"
               R"({"uid":"3","score":70,"headIndex":2}]})"),
      [](ServerValuesTest& t) {
@@ -381,7 +384,7 @@ class ListSizes : public ServerValuesTest, public ::testing::WithParamInterface<
 TEST_P(ListSizes, AreHeldToWhatTheScreensShow) { run(GetParam()); }
 
 const Case kListSizes[] = {
-    {"AFiveThousandRowRankingKeepsTheFirstHundred", nullptr, IF_rankListInfo, rankingOf(5000),
+    {"AFiveThousandRowRankingKeepsTheFirstHundred", askedForLevelOne, IF_rankListInfo, rankingOf(5000),
      [](ServerValuesTest& t) {
          ASSERT_EQ(user()->rankList.size(), 100u);
          EXPECT_EQ(user()->rankList.back()->uid, "u99");

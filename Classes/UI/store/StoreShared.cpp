@@ -52,6 +52,13 @@ BuyResult buyWithDiamonds(const std::string& itemId, int quantity, int unitPrice
         return BuyResult::Refused;
     }
     UserData* user = UserData::getInstance();
+    // The count is held at INT_MAX: units past it would be charged and thrown away.
+    const ItemDetail* held = user->getItemDetailByName(itemId);
+    const int heldCount = held ? held->m_Num : 0;
+    if (int64_t{heldCount} + quantity > INT_MAX) {
+        eng::log("%s: %d held, %d more would not fit; not sold", itemId.c_str(), heldCount, quantity);
+        return BuyResult::Refused;
+    }
     const int64_t total = static_cast<int64_t>(quantity) * unitPrice;
     if (user->getDiamondNum() < total) {
         openDiamondStoreAbove(dialog);

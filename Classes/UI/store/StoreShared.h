@@ -45,7 +45,9 @@ enum class BuyResult { Bought, Short, Refused };
 // diamonds the units join the inventory, the inventory and the purse are saved in one
 // save group, the host is told and the purchase tip shows one z-order above `dialog` (at
 // least kTipZ); short, nothing changes and the diamond store opens above `dialog`.
-// A unit price of 0 or less is refused (logged): goods are never given away.
+// Refused (logged, nothing charged, no tip): a unit price of 0 or less, as goods are never
+// given away, and units past what the held count can take (INT_MAX), as diamonds are never
+// spent on nothing.
 BuyResult buyWithDiamonds(const std::string& itemId, int quantity, int unitPrice, const eng::Node* dialog);
 
 // A press of a dialog's buy button: buyWithDiamonds, unless the dialog bought something in
