@@ -21,6 +21,8 @@ constexpr Kind kKinds[] = {
     {"mailbox", Newest::Answered, {IF_getEmailInfo, IF_ReadEmail, IF_rereadEmailInfo}},
     {"nickname", Newest::Answered, {IF_EditRoleName, IF_None, IF_None}},
     {"login", Newest::Sent, {IF_UpdateInfo, IF_None, IF_None}},
+    // The reply names no level: it is filed under the level asked for last.
+    {"ranking", Newest::Sent, {IF_rankListInfo, IF_None, IF_None}},
 };
 
 std::optional<size_t> kindOf(enum_Interface code) {

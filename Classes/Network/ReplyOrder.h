@@ -2,9 +2,9 @@
 // Which replies still tell the newest state of what they show. Requests are numbered as they
 // are sent (NetworkManager), and requests that describe the same thing form a kind: the
 // calendar (its info, its reread and the sign-in), the mailbox (its list, its reread and the
-// takings), the nickname, the login. A reply to a request sent before the newest one of its
-// kind already answered is stale; for the login, whose reply installs a player, a reply to
-// any login but the newest sent is. A stale reply must not replace what a newer one showed.
+// takings), the nickname, the login, the ranking. A reply to a request sent before the newest
+// one of its kind already answered is stale; for the login, whose reply installs a player,
+// and the ranking, whose reply names no level, a reply to any request but the newest sent is. A stale reply must not replace what a newer one showed.
 // Codes of no kind, and replies handed in without a request number (0), are never stale.
 // Main thread only.
 
@@ -16,7 +16,7 @@
 
 class ReplyOrder {
 public:
-    static constexpr std::size_t kKindCount = 4;
+    static constexpr std::size_t kKindCount = 5;
 
     // Request `serial` of `code` has gone out.
     void sent(enum_Interface code, uint64_t serial);

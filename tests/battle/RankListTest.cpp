@@ -19,6 +19,7 @@
 #include "engine/ui/TableViewCell.h"
 #include "engine/ui/Widget.h"
 #include "server/GameServer.h"
+#include "support/HoldingTransport.h"
 
 namespace {
 
@@ -337,6 +338,26 @@ TEST_F(RankListTest, AWinAfterItsLevelsRequestFailedShowsNoOtherLevelsRows) {
     RequestData::getInstance()->send_rankListInfo(7);
     EXPECT_EQ(user()->rankList.size(), 25u);
     ASSERT_TRUE(waitForReply());
+}
+
+// The reply names no level: one to an earlier level's request, coming after another level was
+// asked for, is not taken for that level's rows.
+TEST_F(RankListTest, AnEarlierLevelsLateRankingIsNotShownAsTheLevelAskedForLast) {
+    startServer();
+    testsupport::HoldingTransport* way = testsupport::HoldingTransport::install();
+    way->hold("api/dungeon/score_rank_info");
+    RequestData::getInstance()->send_rankListInfo(7);
+    ASSERT_TRUE(waitUntil([way] { return way->heldBodies().size() == 1; }));
+
+    server->setFault(Fault::Fail, 1);
+    RequestData::getInstance()->send_rankListInfo(1);
+    ASSERT_TRUE(waitUntil([this] { return !tipTexts().empty(); }));
+    for (TipsLayer* tip : onScene<TipsLayer>()) tip->removeFromParent(true);
+    way->release();
+    step(2);
+    EXPECT_TRUE(logged("dropped: the newer ranking request"));
+    EXPECT_TRUE(user()->rankList.empty());
+    EXPECT_TRUE(resultRows().empty());
 }
 
 }  // namespace
