@@ -209,6 +209,8 @@ void journal() {
     seed("save_journal", "grant", serial + "\n" + changes);
     seed("save_journal", "removal", serial + "9\n" + R"({"item_5":null,"pendingGrant":null})");
     seed("save_journal", "foreign-key", "5\n" + std::string(R"({"item_5":{"string":"7"},"uuid":{"string":"1"}})"));
+    // Older than the harness's settings file (the last serial before the wrap).
+    seed("save_journal", "older", "2147483646\n" + changes);
 }
 
 void copied(const fs::path& repository) {

@@ -37,6 +37,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
 #include "support/NetworkTest.h"
+#include "support/StopSequence.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ TEST_P(SaveGroupTest, AStopAtAnyWriteLeavesTheWholeOldStateOrTheWholeNewOne) {
     // One commit and one flush: no more writes than two separate saves.
     EXPECT_LE(writes, 10);
 
-    bool landed = false;
+    testsupport::StopSequence<std::string> stops(before, after);
     for (int64_t stop = 1; stop <= writes; ++stop) {
         SCOPED_TRACE("stopped at durable write " + std::to_string(stop) + " of " + std::to_string(writes));
         putBackFiles();
@@ -294,13 +295,7 @@ TEST_P(SaveGroupTest, AStopAtAnyWriteLeavesTheWholeOldStateOrTheWholeNewOne) {
         path.change(*this);
         restart();
         const std::string seen = savedState();
-        if (landed) {
-            EXPECT_EQ(seen, after) << "a later stop lost a change that had landed";
-        } else if (seen == after) {
-            landed = true;
-        } else {
-            EXPECT_EQ(seen, before) << "half a change";
-        }
+        stops.see(seen);
         // A second start changes nothing.
         restart();
         EXPECT_EQ(savedState(), seen);
