@@ -185,8 +185,9 @@ void savedDocuments() {
             for (int column = 0; column < sqlite3_column_count(rows); ++column) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
                 if (!text || text[0] != '{') continue;
-                seed("saved_document", std::string("row-") + table + "-" + std::to_string(row),
-                     std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(rows, column))));
+                const std::string_view document(text, static_cast<size_t>(sqlite3_column_bytes(rows, column)));
+                seed("saved_document", std::string("row-") + table + "-" + std::to_string(row), document);
+                if (std::string_view(table) == "Common" && row == 1) seed("late_common_info", "row", document);
             }
         }
         sqlite3_finalize(rows);
