@@ -46,24 +46,6 @@ std::vector<std::string> journalKeys() {
 
 int nextSerial(int serial) { return serial >= 1 && serial < INT_MAX ? serial + 1 : 1; }
 
-// The serial the settings file holds; the key is left absent when it was.
-class FileSerial {
-public:
-    FileSerial() : had_(store().has(SaveGroup::kSerialKey)), serial_(store().getInt(SaveGroup::kSerialKey, 0)) {}
-    int value() const { return serial_; }
-    void restore() const {
-        if (had_) {
-            store().setInt(SaveGroup::kSerialKey, serial_);
-        } else {
-            store().remove(SaveGroup::kSerialKey);
-        }
-    }
-
-private:
-    bool had_;
-    int serial_;
-};
-
 }  // namespace
 
 // The outermost group's hold on the database: everything the savers write joins it.
@@ -117,21 +99,23 @@ bool SaveGroup::landOuter() {
     SQLManager& db = *SQLManager::getInstance();
     bool landed = outer_->transaction->isActive();
     std::vector<std::string> keys = journalKeys();
-    const FileSerial fileSerial;
+    // The serial of the last group that landed, as the settings file takes it.
+    const bool hadSerial = store().has(kSerialKey);
+    const int fileSerial = store().getInt(kSerialKey, 0);
     if (landed && !keys.empty()) {
         // A journal the settings file has not taken is applied first, never replaced.
         std::string serial;
         std::string changes;
         const bool found = db.readSaveJournal(serial, changes);
-        landed = found ? serial == std::to_string(fileSerial.value()) : !db.failed();
+        landed = found ? serial == std::to_string(fileSerial) : !db.failed();
         if (found && !landed) {
             eng::log("save journal %s: not in the settings file (serial %d); it is checked again at the next save",
-                     serial.c_str(), fileSerial.value());
+                     serial.c_str(), fileSerial);
             journalUnchecked_ = true;
         }
     }
     if (landed && !keys.empty()) {
-        store().setInt(kSerialKey, nextSerial(fileSerial.value()));
+        store().setInt(kSerialKey, nextSerial(fileSerial));
         if (!std::binary_search(keys.begin(), keys.end(), std::string(kSerialKey))) {
             keys.insert(std::upper_bound(keys.begin(), keys.end(), std::string(kSerialKey)), kSerialKey);
         }
@@ -146,7 +130,11 @@ bool SaveGroup::landOuter() {
         store().flush();  // a failure is logged by the store; the journal stands in for it
         return true;
     }
-    fileSerial.restore();
+    if (hadSerial) {
+        store().setInt(kSerialKey, fileSerial);
+    } else {
+        store().remove(kSerialKey);
+    }
     if (!owed_) eng::log("save: a change of the player did not land; it is kept in memory and saved at the next save");
     owed_ = true;
     // Only what this group changed waits with the owed ones: a change saved before it

@@ -56,8 +56,7 @@ public:
     bool close();
 
     // What the savers call in place of flushing the settings file: held while a group is
-    // open; otherwise the file is written now, or in a group of its own while one is owed
-    // or the start-up's read of the database is not finished.
+    // open; otherwise the file is written now, or an owed group is landed first.
     static void flush();
     static bool isOpen() { return depth_ > 0; }
     // Whether a group failed and has not landed since.
