@@ -35,6 +35,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/IntObject.h"
 #include "engine/core/NotificationCenter.h"
+#include "engine/io/DiskFaults.h"
 #include "engine/io/HostBridge.h"
 #include "engine/io/KeyValueStore.h"
 #include "engine/core/Scene.h"
@@ -49,8 +50,12 @@ namespace {
 // Longer than the HTTP client's connect and read time-outs together.
 constexpr std::chrono::seconds kLoginWait{60};
 
+// Tests only: the faults test stops a run at each durable write in turn.
+constexpr const char* kKillAtWriteVariable = "BULAMO_TEST_KILL_AT_WRITE";
+
 struct Options {
     long frames = 600;
+    std::optional<long> killAtWrite;
     bool lifecycle = false;
     bool login = false;
     bool walk = false;
@@ -79,7 +84,11 @@ void usage(FILE* out) {
         "  --battle N        after --login: load level N's board layout and play its battle\n"
         "                    to its end; the frames run after it\n"
         "  --frames N        frames to run (default 600)\n"
-        "  --lifecycle       go to the background and back once, halfway\n",
+        "  --lifecycle       go to the background and back once, halfway\n"
+        "  $BULAMO_TEST_KILL_AT_WRITE=K  tests only: the K-th durable write of the run and every\n"
+        "                    later one do nothing, as if the program had been killed there\n"
+        "                    (0: none); the random source takes a fixed seed, so that runs\n"
+        "                    repeat write for write, and the writes are counted on the output\n",
         out);
 }
 
@@ -162,6 +171,13 @@ std::optional<int> parse(int argc, char** argv, Options& options) {
                      HostSettings::kSaltVariable);
     }
     if (host.writableDir().empty()) host.setWritableDir(HostSettings::defaultWritableDir());
+    if (const char* kill = std::getenv(kKillAtWriteVariable)) {
+        options.killAtWrite = parseFrames(kill);
+        if (!options.killAtWrite) {
+            std::fprintf(stderr, "bulamo: %s takes a whole number of 0 or more, not %s\n", kKillAtWriteVariable, kill);
+            return 2;
+        }
+    }
     return std::nullopt;
 }
 
@@ -443,13 +459,14 @@ int main(int argc, char** argv) {
     eng::EngineSettings settings;
     settings.assetRoot = host.assetRoot();
     settings.writablePath = host.writableDir();
-    settings.seed = std::random_device()();
+    if (!options.killAtWrite) settings.seed = std::random_device()();
     if (!eng::startEngine(settings)) {
         std::fprintf(stderr, "bulamo: the writable directory %s cannot hold the saved data (see above)\n",
                      settings.writablePath.c_str());
         eng::resetEngine();
         return 2;
     }
+    if (options.killAtWrite > 0) eng::DiskFaults::arm(eng::DiskFaults::Mode::Kill, *options.killAtWrite);
     // This host offers every method the game calls; they are recorded and summed up at the end.
     Sdk_MiDaS::registerHostMethods();
 
@@ -457,7 +474,17 @@ int main(int argc, char** argv) {
     AppDelegate app;
     app.applicationDidFinishLaunching();
 
-    if ((options.login && !logIn()) || (options.battle && !startBattle(*options.battle))) {
+    const auto countWrites = [&](const char* when) {
+        if (!options.killAtWrite) return;
+        std::printf("durable writes %s: %lld%s\n", when, static_cast<long long>(eng::DiskFaults::steps()),
+                    eng::DiskFaults::killed() ? " (killed)" : "");
+    };
+    if (options.login && !logIn()) {
+        eng::resetEngine();
+        return 1;
+    }
+    countWrites("before the battle");
+    if (options.battle && !startBattle(*options.battle)) {
         eng::resetEngine();
         return 1;
     }
@@ -493,6 +520,7 @@ int main(int argc, char** argv) {
     }
     printBattle();
     printCallSummary();
+    countWrites("in all");
     eng::resetEngine();
     return 0;
 }

@@ -185,8 +185,9 @@ void savedDocuments() {
             for (int column = 0; column < sqlite3_column_count(rows); ++column) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
                 if (!text || text[0] != '{') continue;
-                seed("saved_document", std::string("row-") + table + "-" + std::to_string(row),
-                     std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(rows, column))));
+                const std::string_view document(text, static_cast<size_t>(sqlite3_column_bytes(rows, column)));
+                seed("saved_document", std::string("row-") + table + "-" + std::to_string(row), document);
+                if (std::string_view(table) == "Common" && row == 1) seed("late_common_info", "row", document);
             }
         }
         sqlite3_finalize(rows);
@@ -209,6 +210,8 @@ void journal() {
     seed("save_journal", "grant", serial + "\n" + changes);
     seed("save_journal", "removal", serial + "9\n" + R"({"item_5":null,"pendingGrant":null})");
     seed("save_journal", "foreign-key", "5\n" + std::string(R"({"item_5":{"string":"7"},"uuid":{"string":"1"}})"));
+    // Older than the harness's settings file (the last serial before the wrap).
+    seed("save_journal", "older", "2147483646\n" + changes);
 }
 
 void copied(const fs::path& repository) {

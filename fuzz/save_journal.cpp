@@ -1,10 +1,12 @@
 // The save journal in the database, as a stop between a group's commit and its settings-file
-// flush leaves it, or as damage makes it: the serial on the first line, the changes after.
-// A start applies it whole or drops it: never a key that no save of the player writes, the
-// row gone or matching the settings file afterwards, and a second start changes nothing.
+// flush leaves it, as an older copy of the database brings it, or as damage makes it: the
+// serial on the first line, the changes after. A start applies it whole or drops it: never a
+// key that no save of the player writes, the row gone or matching the settings file
+// afterwards, and a second start changes nothing.
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <map>
 #include <string>
 
@@ -18,6 +20,9 @@
 namespace {
 
 eng::KeyValueStore& store() { return eng::KeyValueStore::instance(); }
+
+// The last serial before the wrap: a journal of the game's first serial follows it.
+constexpr int kFileSerial = INT_MAX;
 
 void restart() {
     eng::KeyValueStore::reset();
@@ -67,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     user->updateItemDetailList("item_5", 2, false);
     fuzz::saveEverything();
     store().setBool("GameSound", false);
+    // The journal's serial may be older than the file's, the same or newer.
+    store().setInt(SaveGroup::kSerialKey, kFileSerial);
     store().flush();
 
     const std::string_view input = fuzz::bytesOf(data, size);

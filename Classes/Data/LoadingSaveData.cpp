@@ -6,10 +6,14 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "Data/NotificationNames.h"
 #include "Data/PendingGrant.h"
@@ -291,6 +295,64 @@ void clearBoard(UserData& user) {
     user.midTable.fill(midcell{});
 }
 
+// The common info document of memory as a save would write it.
+std::string commonInfoDocument() {
+    RequestData::getInstance()->ConvertCommonInfoToJson();
+    return UserData::getInstance()->commonInfoJson;
+}
+
+void markCommonInfoUnread(UserData& user, const char* what) {
+    eng::log("common info: %s; the stored rows are kept and not saved over", what);
+    if (!user.storedCommonInfoUnreadable) user.unreadCommonInfoBase = commonInfoDocument();
+    user.storedCommonInfoUnreadable = true;
+}
+
+// The stored common info document with what memory changed since `base` carried onto it:
+// the currencies and stamina by the amount they moved, any other member as memory has it,
+// except the stamina clock, which goes on from the stored one (memory's ran on a purse that
+// was not the player's). A stored text that is no document is returned as it is.
+std::string carryChanges(const std::string& base, const std::string& now, const std::string& stored) {
+    static constexpr std::string_view kAmounts[] = {"gold", "diamond", "love", "maxLove"};
+    rapidjson::Document baseDoc;
+    rapidjson::Document nowDoc;
+    rapidjson::Document storedDoc;
+    if (!eng::JsonText::parse(base, baseDoc) || !eng::JsonText::parse(now, nowDoc) ||
+        !eng::JsonText::parse(stored, storedDoc)) {
+        return stored;
+    }
+    const Json* was = objectMember(baseDoc, "info");
+    const Json* is = objectMember(nowDoc, "info");
+    const auto into = storedDoc.IsObject() ? storedDoc.FindMember("info") : storedDoc.MemberEnd();
+    if (!was || !is || !storedDoc.IsObject() || into == storedDoc.MemberEnd() || !into->value.IsObject()) return stored;
+    Json& info = into->value;
+    auto& allocator = storedDoc.GetAllocator();
+    for (const auto& entry : is->GetObject()) {
+        const std::string_view name(entry.name.GetString(), entry.name.GetStringLength());
+        const Json* before = member(*was, entry.name.GetString());
+        if ((before && *before == entry.value) || name == "loveTime") continue;
+        Json value(entry.value, allocator);
+        const Json* kept = member(info, entry.name.GetString());
+        const bool amount = std::find(std::begin(kAmounts), std::end(kAmounts), name) != std::end(kAmounts);
+        if (amount && before && kept) {
+            const std::optional<int> from = intValue(*before);
+            const std::optional<int> to = intValue(entry.value);
+            const std::optional<int> storedAmount = intValue(*kept);
+            if (from && to && storedAmount) {
+                value.SetInt(UserData::boundedSum(*storedAmount, int64_t{*to} - *from, std::string(name)));
+            }
+        }
+        if (const auto it = info.FindMember(entry.name.GetString()); it != info.MemberEnd()) {
+            it->value = value;
+        } else {
+            info.AddMember(Json(entry.name, allocator), value, allocator);
+        }
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    storedDoc.Accept(writer);
+    return std::string(buffer.GetString(), buffer.GetSize());
+}
+
 bool readCells(const Json& layout, const char* name, std::array<int, kBoardCells>& cells) {
     const Json* table = arrayMember(layout, name);
     if (!table || table->Size() < kBoardCells) return false;
@@ -445,7 +507,6 @@ bool LoadingSaveData::PareCommonInfo1Json(const Json& info) {
     user->roleName.clear();
     user->loveNum = kNewPlayerLove;
     user->maxLoveNum = kNewPlayerLove;
-    user->goldNum = 0;
     user->diamondNum = 0;
     user->loveTime = 0;
     user->lastUpdateTime = 0;
@@ -464,7 +525,9 @@ bool LoadingSaveData::PareCommonInfo1Json(const Json& info) {
     readInt(info, "love", user->loveNum);
     readInt(info, "maxLove", user->maxLoveNum);
     readInt(info, "diamond", user->diamondNum);
-    readInt(info, "gold", user->goldNum);
+    int gold = 0;
+    readInt(info, "gold", gold);
+    user->setSavedGoldNum(gold);
     std::string loveTime;
     if (readText(info, "loveTime", loveTime)) {
         if (const std::optional<int64_t> seconds = parseDecimal<int64_t>(loveTime)) {
@@ -750,10 +813,14 @@ bool LoadingSaveData::PareConversationJson(const Json& info) {
 // ---- start-up loaders ----
 
 void LoadingSaveData::getCommonInfo() {
-    // One open of the database (and its check) serves both.
-    SQLManager::Session session;
-    SaveGroup::recover();
-    readCommonRows();
+    // One open of the database (and its check) serves both; the journal comes first, as
+    // the rows were saved with it.
+    SQLManager::Session session(SQLManager::startupBusyMillis);
+    if (SaveGroup::recover() == SaveGroup::Journal::Unread) {
+        markCommonInfoUnread(*UserData::getInstance(), "the save journal cannot be read");
+    } else {
+        readCommonRows();
+    }
     PendingGrant::finish();
 }
 
@@ -761,39 +828,68 @@ void LoadingSaveData::readCommonRows() {
     UserData* user = UserData::getInstance();
     SQLManager::Session session;
     SQLManager& db = *SQLManager::getInstance();
-    const auto unreadable = [&](const char* what) {
-        eng::log("common info: %s; the stored rows are kept and not saved over", what);
-        user->storedCommonInfoUnreadable = true;
-    };
-    if (!session.isOpen()) return unreadable("the database cannot be opened");
+    if (!session.isOpen()) return markCommonInfoUnread(*user, "the database cannot be opened");
     const bool exists = db.tabeleIsExits("Common");
-    if (db.failed()) return unreadable("the database cannot be read");
-    user->storedCommonInfoUnreadable = false;
-    if (!exists) return;
-    // A damaged row holds nothing to keep: it is logged and the next save replaces it.
+    if (db.failed()) return markCommonInfoUnread(*user, "the database cannot be read");
     const struct {
         const char* id;
         const char* kind;
     } rows[] = {{"1", "CommonInfo1"}, {"2", "CheckPoint"}};
-    for (const auto& row : rows) {
-        const std::string text = db.getCommondata(row.id);
-        if (db.failed()) return unreadable("a row cannot be read");
-        if (text != SQLManager::kNoText) readDocument(text, row.kind, std::string("Common row ") + row.id);
+    std::string texts[std::size(rows)];
+    for (size_t i = 0; exists && i < std::size(rows); ++i) {
+        texts[i] = db.getCommondata(rows[i].id);
+        if (db.failed()) return markCommonInfoUnread(*user, "a row cannot be read");
     }
+    // Read after the start-up, the rows meet a memory that changed meanwhile.
+    if (user->storedCommonInfoUnreadable && exists && texts[0] != SQLManager::kNoText) {
+        texts[0] = carryChanges(user->unreadCommonInfoBase, commonInfoDocument(), texts[0]);
+    }
+    user->storedCommonInfoUnreadable = false;
+    user->unreadCommonInfoBase.clear();
+    // A damaged row holds nothing to keep: it is logged and the next save replaces it.
+    for (size_t i = 0; exists && i < std::size(rows); ++i) {
+        if (texts[i] != SQLManager::kNoText) readDocument(texts[i], rows[i].kind, std::string("Common row ") + rows[i].id);
+    }
+}
+
+void LoadingSaveData::finishStartupRead() {
+    UserData* user = UserData::getInstance();
+    const bool rows = user->storedCommonInfoUnreadable;
+    const bool levels = user->storedLevelsUnreadable && user->levelConItemList.empty();
+    if (!rows && !levels && !SaveGroup::isJournalUnchecked()) return;
+    SQLManager::Session session;
+    if (!session.isOpen()) return;
+    const SaveGroup::Journal journal = SaveGroup::recover();
+    if (journal == SaveGroup::Journal::Unread) return;
+    if (rows) readCommonRows();
+    // What the loaders took from the settings file before the journal reached it.
+    if (journal == SaveGroup::Journal::Applied) {
+        getLeadCharItem();
+        getLeadCharLevelItem();
+        getItemDetail();
+        getShopInfoJson();
+    }
+    if (rows || journal == SaveGroup::Journal::Applied) getCheckpointStateJson();
+    if (levels) getLevelConfigure();
+    eng::log("saved state: what the start-up could not read of the database is read now");
 }
 
 void LoadingSaveData::getLevelConfigure() {
     UserData* user = UserData::getInstance();
     user->clearlevelConItemList();
-    SQLManager::Session session;
+    SQLManager::Session session(SQLManager::startupBusyMillis);
     SQLManager& db = *SQLManager::getInstance();
-    if (!session.isOpen() || !db.tabeleIsExits("Level")) return;
+    const bool exists = session.isOpen() && db.tabeleIsExits("Level");
+    // Refused, as opposed to holding none: read again once the database opens.
+    user->storedLevelsUnreadable = db.failed();
+    if (!exists) return;
     // Level i is row i: a missing row keeps its place, and a count past the stored rows
     // stops after the last one.
     const int count = store().getInt("LevelNum", 0);
     const int last = count > 0 ? db.getLastLevelId(std::min(count, kMaxListEntries)) : 0;
     if (last < 0) {
         eng::log("level configurations: the Level table cannot be read");
+        user->storedLevelsUnreadable = true;
         return;
     }
     if (last < count) {
@@ -964,12 +1060,13 @@ void LoadingSaveData::getLevelConfigureJson() {
 // ---- savers ----
 
 bool LoadingSaveData::saveCommonInfo() {
+    // The rows land with whatever the settings file has not taken yet of the player's saves.
+    // The documents are built after the group opened: opening may read the stored rows.
+    SaveGroup group;
     RequestData* documents = RequestData::getInstance();
     documents->ConvertCommonInfoToJson();
     documents->ConvertCheckpointStateListToJson();
     const UserData* user = UserData::getInstance();
-    // The rows land with whatever the settings file has not taken yet of the player's saves.
-    SaveGroup group;
     SQLManager::Session session;
     SQLManager& db = *SQLManager::getInstance();
     SQLManager::Transaction transaction;

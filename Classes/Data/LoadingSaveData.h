@@ -51,11 +51,14 @@ public:
     bool PareConversationJson(const rapidjson::Value& info);
 
     // ---- start-up loaders ----
+    // The database is opened waiting longer for a lock than in play (SQLManager).
     // First finishes a save that the settings file had not taken (SaveGroup::recover). A
-    // common info or progress row that cannot be read (as opposed to missing or damaged)
-    // marks UserData::storedCommonInfoUnreadable, which keeps saveCommonInfo off the rows.
-    // Then finishes a purchase that an earlier version left half saved (PendingGrant).
+    // journal, common info or progress row that cannot be read (as opposed to missing or
+    // damaged) marks UserData::storedCommonInfoUnreadable, which keeps saveCommonInfo off
+    // the rows. Then finishes a purchase that an earlier version left half saved
+    // (PendingGrant).
     void getCommonInfo();
+    // Level rows that cannot be read mark UserData::storedLevelsUnreadable.
     void getLevelConfigure();
     void getCheckpointStateJson();
     void getItemConfigureJson();
@@ -76,6 +79,13 @@ public:
     // Whether the Level table holds a row for each of the "LevelNum" levels, one at least:
     // the stored configuration version stands for levels that are there.
     bool holdsLevelRows();
+    // Reads what the start-up could not read of the database, once it opens; the opening
+    // of every save group calls it, before the group changes anything or takes a serial.
+    // The journal first; then the common rows, onto which what memory changed since the
+    // failed read is carried (the currencies and stamina by the amount they moved, other
+    // members as memory has them); then the settings keys the loaders read before the
+    // journal reached them; then the level rows, unless memory holds levels by then.
+    void finishStartupRead();
 
     // Read keys no saver writes; nothing calls them.
     void getItemDetailListJson();

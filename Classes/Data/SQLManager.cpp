@@ -13,9 +13,6 @@
 
 namespace {
 
-// A lock held by another connection is worth a short wait, never a long stall of a frame.
-constexpr int kBusyMillis = 100;
-
 struct Table {
     const char* name;
     const char* create;
@@ -82,13 +79,13 @@ struct SQLManager::Param {
 
 // ---- sessions ----
 
-SQLManager::Session::Session() {
+SQLManager::Session::Session(int busyMillis) {
     SQLManager* db = SQLManager::getInstance();
     if (db->isOpen()) {
         open_ = true;
         return;
     }
-    owns_ = db->createSqlDatebase();
+    owns_ = db->createSqlDatebase(busyMillis);
     open_ = owns_;
 }
 
@@ -157,11 +154,11 @@ bool SQLManager::report(int code) {
     return !failed_;
 }
 
-int SQLManager::open(const std::string& path, std::string& problem) {
+int SQLManager::open(const std::string& path, int busyMillis, std::string& problem) {
     sqlite3* db = nullptr;
     int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, SQLFileLayer::name());
     if (code == SQLITE_OK) {
-        sqlite3_busy_timeout(db, kBusyMillis);
+        sqlite3_busy_timeout(db, busyMillis);
         // Opening reads nothing; the check reads every page and so finds a foreign, damaged
         // or locked file before anything is read or saved.
         code = quickCheck(db, problem);
@@ -197,7 +194,7 @@ bool SQLManager::setAsideDamagedFile(const std::string& path, const std::string&
     return true;
 }
 
-bool SQLManager::createSqlDatebase() {
+bool SQLManager::createSqlDatebase(int busyMillis) {
     closeDataBase();
     const std::string& dir = eng::FileUtils::instance().getWritablePath();
     statementText_ = "open";
@@ -208,8 +205,8 @@ bool SQLManager::createSqlDatebase() {
     const std::string path = dir + kFileName;
     statementText_ = "open " + path;
     std::string problem;
-    int code = open(path, problem);
-    if (isDamage(code) && setAsideDamagedFile(path, problem)) code = open(path, problem);
+    int code = open(path, busyMillis, problem);
+    if (isDamage(code) && setAsideDamagedFile(path, problem)) code = open(path, busyMillis, problem);
     // open() has logged a failure already.
     resultCode_ = code;
     failed_ = code != SQLITE_OK;

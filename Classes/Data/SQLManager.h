@@ -21,11 +21,18 @@ public:
     static constexpr const char* kDamagedSuffix = ".damaged";
     // What the reads return for a missing row, a NULL column or a failure.
     static constexpr const char* kNoText = " ";
+    // How long an open waits for a lock another connection holds: a short wait in play,
+    // never a long stall of a frame.
+    static constexpr int kBusyMillis = 100;
+    // The wait while the start-up reads the saved state, behind the loading screen: a
+    // lock let go within it costs nothing of what is stored. Tests shorten it.
+    static inline int startupBusyMillis = 2000;
 
-    // Opens the database for its lifetime; inside another session it shares that one.
+    // Opens the database for its lifetime, waiting `busyMillis` for a lock; inside another
+    // session it shares that one.
     class Session {
     public:
-        Session();
+        explicit Session(int busyMillis = kBusyMillis);
         ~Session();
         Session(const Session&) = delete;
         Session& operator=(const Session&) = delete;
@@ -64,7 +71,7 @@ public:
     // every open), is set aside as "Bul.db3.damaged" (".damaged.1", ...) and a fresh one is
     // started, so a damaged file never blocks every save. A file that is busy, locked or
     // cannot be read now is left as it is and the open fails.
-    bool createSqlDatebase();
+    bool createSqlDatebase(int busyMillis = kBusyMillis);
     void closeDataBase();
     bool isOpen() const { return database_ != nullptr; }
     // True when the last operation reported an error (as opposed to finding nothing).
@@ -126,7 +133,7 @@ private:
     SQLManager() = default;
 
     struct Param;
-    int open(const std::string& path, std::string& problem);
+    int open(const std::string& path, int busyMillis, std::string& problem);
     static int bind(sqlite3_stmt* statement, std::initializer_list<Param> params);
     bool run(const char* sql, std::initializer_list<Param> params);
     std::string readText(const char* sql, std::initializer_list<Param> params);

@@ -197,6 +197,27 @@ int UserData::boundedSum(int current, int64_t change, const std::string& what) {
     return static_cast<int>(sum);
 }
 
+void UserData::takeUnconfirmedGold(int n) {
+    const int before = goldNum;
+    reduceGoldNum(n);
+    unconfirmedGold += before - goldNum;
+}
+
+void UserData::returnUnconfirmedGold(int n) {
+    const int held = std::clamp(n, 0, unconfirmedGold);
+    addGoldNum(held);
+    unconfirmedGold -= held;
+}
+
+int UserData::savedGoldNum() const {
+    return static_cast<int>(std::min<int64_t>(INT_MAX, int64_t{goldNum} + unconfirmedGold));
+}
+
+void UserData::setSavedGoldNum(int n) {
+    unconfirmedGold = std::clamp(unconfirmedGold, 0, std::max(n, 0));
+    goldNum = n - unconfirmedGold;
+}
+
 // ---- inventory ----
 
 bool UserData::isInventoryItem(const std::string& id) {

@@ -88,6 +88,16 @@ public:
     void reduceDiamondNum(int n) { diamondNum = boundedSum(diamondNum, -int64_t{n}, "diamond"); }
     // current + change held to 0..INT_MAX; a sum that leaves the range is logged, naming `what`.
     static int boundedSum(int current, int64_t change, const std::string& what);
+    // Gold taken for a purchase that nothing has confirmed yet (the level-start popup's
+    // items before its start button): goldNum shows it spent, every save stores the purse
+    // with it. Taking takes at most the purse; returning gives back at most what is held.
+    void takeUnconfirmedGold(int n);
+    void returnUnconfirmedGold(int n);
+    void confirmUnconfirmedGold() { unconfirmedGold = 0; }
+    // The purse as saves store it, and as it is read back: an unconfirmed charge held in
+    // memory stays taken from what is read.
+    int savedGoldNum() const;
+    void setSavedGoldNum(int n);
 
     int getLoveNum() const { return loveNum; }
     void setLoveNum(int n);
@@ -164,6 +174,7 @@ public:
 
     // ---- currencies and stamina ----
     int goldNum = 0;
+    int unconfirmedGold = 0;
     int diamondNum = 0;
     int loveNum = 30;
     int maxLoveNum = 30;
@@ -219,6 +230,12 @@ public:
     // Set while the stored common info could not be read (the database failed, as opposed
     // to holding nothing): this state is not what was stored, so it must not be saved over it.
     bool storedCommonInfoUnreadable = false;
+    // The common info document of memory when that read failed: what memory changes after
+    // it is carried onto the stored rows once they are read.
+    std::string unreadCommonInfoBase;
+    // The same for the level rows; they are read once the database opens, unless memory
+    // holds levels by then.
+    bool storedLevelsUnreadable = false;
 
     // ---- lists ----
     std::vector<leadCharacter> leadCharList;

@@ -173,7 +173,7 @@ void RequestData::ConvertCommonInfoToJson() {
     doc.intMember("love", user->getLoveNum());
     doc.intMember("maxLove", user->getmaxLoveNum());
     doc.intMember("diamond", user->getDiamondNum());
-    doc.intMember("gold", user->getGoldNum());
+    doc.intMember("gold", user->savedGoldNum());
     doc.intMember("headportraitIndex", user->headportraitIndex);
     // The start of the point being earned, as the clock keeps it: a reload counts on from
     // there, time spent in the background included, as a catch-up in memory would.

@@ -92,7 +92,11 @@ bool StartBattleLayer::init() {
     return true;
 }
 
-StartBattleLayer::~StartBattleLayer() { eng::NotificationCenter::instance().removeAllObservers(this); }
+StartBattleLayer::~StartBattleLayer() {
+    eng::NotificationCenter::instance().removeAllObservers(this);
+    // Gone without its start button (its scene replaced): the charge was never confirmed.
+    if (spentGold > 0) UserData::getInstance()->returnUnconfirmedGold(spentGold);
+}
 
 // ---- the level in hand ----
 
@@ -410,12 +414,9 @@ void StartBattleLayer::closePopup() {
     } else {
         runAction(eng::Call::create([this] { replaceScene(); }));
     }
-    if (spentGold > 0) {
-        UserData::getInstance()->addGoldNum(spentGold);
-        spentGold = 0;
-        // The store opened from here may have saved the charged balance.
-        LoadingSaveData::getInstance()->saveCommonInfo();
-    }
+    // No save stored the charge, so nothing is saved here.
+    UserData::getInstance()->returnUnconfirmedGold(spentGold);
+    spentGold = 0;
 }
 
 void StartBattleLayer::startBattle() {
@@ -430,6 +431,9 @@ void StartBattleLayer::startBattle() {
         return;
     }
     closing = true;
+    // From here the items' gold is spent: this save and every later one store it.
+    user->confirmUnconfirmedGold();
+    spentGold = 0;
     user->reduceLoveNum(kStaminaCost);
     user->getLocationTime();
     LoadingSaveData::getInstance()->saveCommonInfo();
@@ -474,7 +478,7 @@ void StartBattleLayer::tapItem(size_t i) {
     }
     if (!offer.isBought) {
         offer.isBought = true;
-        user->reduceGoldNum(*price);
+        user->takeUnconfirmedGold(*price);
         spentGold += *price;
         if (!panel) return;
         showDescendant(panel, "Image_XZ", true);
@@ -494,7 +498,7 @@ void StartBattleLayer::tapItem(size_t i) {
         return;
     }
     offer.isBought = false;
-    user->addGoldNum(*price);
+    user->returnUnconfirmedGold(*price);
     spentGold -= *price;
     if (!panel) return;
     showDescendant(panel, "Image_XZ", false);

@@ -4,10 +4,13 @@
 // beside it, a finger pointing at a newly unlocked hero), the recommended hero and, on a
 // second page, the level's ranking. Opening it fixes the level in hand (initData).
 //
-// Start charges 5 stamina, saves and replaces the scene with the battle; back refunds the
-// gold spent on items here, saves, and closes with an animation. Once either has begun,
-// every button and item of the popup does nothing, so nothing is charged or refunded
-// twice. It takes every touch its widgets do not: nothing beneath reacts. Main thread only.
+// The gold of a bought item is taken at the tap as an unconfirmed charge: the screens show
+// it spent, but no save stores it (UserData::takeUnconfirmedGold). Start confirms it,
+// charges 5 stamina, saves and replaces the scene with the battle; back gives it back and
+// closes with an animation, and so does the popup going any other way. Once start or back
+// has begun, every button and item of the popup does nothing, so nothing is charged or
+// refunded twice. It takes every touch its widgets do not: nothing beneath reacts. Main
+// thread only.
 
 #include <memory>
 #include <string>

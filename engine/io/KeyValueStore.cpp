@@ -301,6 +301,7 @@ std::vector<std::string> KeyValueStore::keysWithPrefix(const std::string& prefix
 }
 
 void KeyValueStore::noteChange(const std::string& key) {
+    changedAt_[key] = ++changes_;
     if (fileValues_.contains(key)) return;
     const auto it = values_.find(key);
     fileValues_.emplace(key, it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
@@ -350,6 +351,14 @@ std::vector<std::string> KeyValueStore::unsavedKeys() {
     ensureLoaded();
     std::vector<std::string> keys;
     for (const auto& entry : fileValues_) keys.push_back(entry.first);
+    return keys;
+}
+
+std::vector<std::string> KeyValueStore::keysChangedSince(uint64_t mark) {
+    std::vector<std::string> keys;
+    for (const auto& [key, at] : changedAt_) {
+        if (at > mark) keys.push_back(key);
+    }
     return keys;
 }
 

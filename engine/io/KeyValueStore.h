@@ -52,6 +52,10 @@ public:
 
     // The keys set or removed since the last flush that reached the file, in byte order.
     std::vector<std::string> unsavedKeys();
+    // Counts every change; keysChangedSince(a mark taken earlier) gives the keys set or
+    // removed after it, in byte order, whether the file has taken them or not.
+    uint64_t changeMark() const { return changes_; }
+    std::vector<std::string> keysChangedSince(uint64_t mark);
     // Those of `keys` as one JSON object in the file's own form, a key not held as null:
     // {"item_5": {"string": "3"}, "pendingGrant": null}.
     std::string changesText(const std::vector<std::string>& keys);
@@ -77,6 +81,9 @@ private:
     // Each key set or removed since the file last took it, with its value in the file
     // (none: not in the file).
     std::map<std::string, std::optional<Value>> fileValues_;
+    // The change count at each key's last change.
+    std::map<std::string, uint64_t> changedAt_;
+    uint64_t changes_ = 0;
     std::string path_;
     bool loaded_ = false;
     // False when a damaged file could not be moved away: writing would destroy it.

@@ -8,6 +8,7 @@
 #include "Data/LoadingSaveData.h"
 #include "Data/NotificationNames.h"
 #include "Data/SQLManager.h"
+#include "Data/SaveGroup.h"
 #include "Data/SaveLoadData.h"
 #include "Network/RequestData.h"
 #include "PersistenceFixture.h"
@@ -399,10 +400,12 @@ TEST_F(PersistenceFaultsTest, ADamagedCommonInfoRowIsReplacedAndTheGoodProgressK
     EXPECT_EQ(user->cpStateList.size(), 3u);
 }
 
-// The stored player could not be read, so what is in memory is not the player: an automatic
-// save must not put it over the stored rows.
-TEST_F(PersistenceFaultsTest, AnUnreadableDatabaseIsNeverSavedOverByTheDefaults) {
+// The stored player could not be read, so what is in memory is not the player: no save
+// puts it over the stored rows. Once the database opens, the next save reads them first and
+// carries what memory changed meanwhile onto them.
+TEST_F(PersistenceFaultsTest, AnUnreadableDatabaseIsNeverSavedOverByTheDefaultsAndReadAtTheNextSave) {
     persistence::fillSample(*user);
+    const int64_t storedClock = user->loveTime;
     loader()->saveCommonInfo();
     const std::vector<std::string> stored = commonRows();
     restart();
@@ -413,22 +416,26 @@ TEST_F(PersistenceFaultsTest, AnUnreadableDatabaseIsNeverSavedOverByTheDefaults)
     EXPECT_TRUE(user->storedCommonInfoUnreadable);
     EXPECT_EQ(user->goldNum, 0);
     EXPECT_TRUE(logged("the stored rows are kept and not saved over"));
-    lock.reset();
-
-    user->catchUpStamina();  // the loading screen's next step saves when stamina changed
-    user->addLoveNum(1);
-    EXPECT_EQ(commonRows(), stored);
+    user->updateItemDetailList("gold", 40, true);  // granted while the lock is held
+    user->updateItemDetailList("diamond", 6, true);
     EXPECT_TRUE(logged("common info not saved: the stored rows could not be read"));
+    lock.reset();
+    EXPECT_EQ(commonRows(), stored);
 
-    // The next good read lifts the guard.
-    loader()->getCommonInfo();
+    user->addLoveNum(1);  // any save
     EXPECT_FALSE(user->storedCommonInfoUnreadable);
-    EXPECT_EQ(user->goldNum, 2'000'000'000);
-    user->goldNum += 1;
-    loader()->saveCommonInfo();
-    restart();
-    loader()->getCommonInfo();
-    EXPECT_EQ(user->goldNum, 2'000'000'001);
+    EXPECT_FALSE(SaveGroup::isOwed());
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start ? "after a restart" : "in memory");
+        EXPECT_EQ(user->goldNum, 2'000'000'040);
+        EXPECT_EQ(user->diamondNum, 1'234'573);
+        EXPECT_EQ(user->loveNum, 25);
+        EXPECT_EQ(user->maxLoveNum, 35);
+        EXPECT_EQ(user->loveTime, storedClock);
+        EXPECT_EQ(user->roleName, persistence::kAwkward);
+        restart();
+        loader()->getCommonInfo();
+    }
 }
 
 TEST_F(PersistenceFaultsTest, AForeignDatabaseFileIsKeptAndTheGameSavesAnew) {

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <filesystem>
+#include <future>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -33,6 +37,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Find.h"
 #include "support/NetworkTest.h"
+#include "support/StopSequence.h"
 
 namespace {
 
@@ -136,6 +141,22 @@ protected:
     testsupport::TempDir kept;
 
 public:
+    // The level-start popup of level 1, offering "item_15" for 300 gold.
+    StartBattleLayer* openLevelStart() {
+        UserData* u = user();
+        u->setcurLevel(1);
+        u->levelConItemList.at(0)->PurchaseTable = {{"item_15", "300", false}};
+        LoadingSaveData::getInstance()->getBattleBeadItemJson(1);
+        StartBattleLayer* popup = StartBattleLayer::create(0);
+        running()->addChild(popup, 5);
+        wait(0.2);
+        return popup;
+    }
+    void buyFirstItem(StartBattleLayer* popup) {
+        eng::Node* row = popup->levelPanel->getChildByName("FileNode_4");
+        eng::Node* cell = row->getChildByTag(StartBattleLayer::kItemTag)->getChildByName("Panel_1");
+        touch(eng::ui::find<eng::ui::Widget>(cell, "btn_DJ0"));
+    }
     // What the save paths below do as a player would.
     eng::Scene* running() { return director().getRunningScene(); }
     void press(eng::Node* screen, const char* name) {
@@ -146,6 +167,19 @@ public:
     void touch(const eng::Node* node) { tapNode(node); }
     void touchWidget(const char* name) { clickWidget(name); }
     void wait(double seconds) { stepSeconds(seconds); }
+    // A journal row as a stop, damage or another copy of the database leaves it.
+    void putJournal(const std::string& serial, const std::string& changes) {
+        SideConnection side(file(SQLManager::kFileName));
+        ASSERT_EQ(side.exec("create table if not exists SaveJournal(ID integer primary key,Serial integer,"
+                            "Changes text)"),
+                  SQLITE_OK);
+        ASSERT_EQ(side.exec("insert or replace into SaveJournal values(1,'" + serial + "','" + changes + "')"),
+                  SQLITE_OK);
+    }
+    void replaceScene() {
+        director().replaceScene(eng::Scene::create());
+        step();
+    }
 };
 
 // ---- every save path, stopped at every durable write ----
@@ -161,6 +195,11 @@ void PrintTo(const SavePath& path, std::ostream* out) { *out << path.name; }
 
 std::string reply(const std::string& data) { return R"({"error_code":0,"data":)" + data + "}"; }
 constexpr const char* kAward = R"("award":{"gold":100,"diamond":5,"item":[["item_5",2],["item_3",1]]})";
+// A mail taken, with its award.
+constexpr const char* kItemsOnly = R"("award":{"item":[["item_5",2]]})";
+void takeMail(const std::string& award = kAward) {
+    RequestData::getInstance()->PareJson(reply(R"({"new_mails":[],"old_mails":[],)" + award + "}"), IF_ReadEmail);
+}
 
 const SavePath kPaths[] = {
     {"ResultScreenFirstClear",
@@ -186,10 +225,7 @@ const SavePath kPaths[] = {
          RequestData::getInstance()->PareJson(reply(std::string("{") + kAward + "}"), IF_getCheckInInfo);
      }},
     {"MailGrant", {},
-     [](SaveGroupFixture&) {
-         RequestData::getInstance()->PareJson(reply(std::string(R"({"new_mails":[],"old_mails":[],)") + kAward + "}"),
-                                              IF_ReadEmail);
-     }},
+     [](SaveGroupFixture&) { takeMail(); }},
     {"ChestGrant",
      [](SaveGroupFixture&) {
          UserData::getInstance()->openChestItemList = {{"gold", 100}, {"diamond", 5}, {"item_5", 2}};
@@ -219,20 +255,9 @@ const SavePath kPaths[] = {
      [](SaveGroupFixture&) {
          EXPECT_EQ(store::buyWithDiamonds("item_5", 2, 30, nullptr), store::BuyResult::Bought);
      }},
-    {"LevelStartWithABoughtItem",
-     [](SaveGroupFixture&) {
-         UserData* u = UserData::getInstance();
-         u->setcurLevel(1);
-         u->levelConItemList.at(0)->PurchaseTable = {{"item_15", "300", false}};
-         LoadingSaveData::getInstance()->getBattleBeadItemJson(1);
-     },
+    {"LevelStartWithABoughtItem", {},
      [](SaveGroupFixture& t) {
-         StartBattleLayer* popup = StartBattleLayer::create(0);
-         t.running()->addChild(popup, 5);
-         t.wait(0.2);
-         eng::Node* row = popup->levelPanel->getChildByName("FileNode_4");
-         eng::Node* cell = row->getChildByTag(StartBattleLayer::kItemTag)->getChildByName("Panel_1");
-         t.touch(eng::ui::find<eng::ui::Widget>(cell, "btn_DJ0"));
+         t.buyFirstItem(t.openLevelStart());
          t.touchWidget("btn_KS");
      }},
     {"PurchaseGrant",
@@ -259,7 +284,7 @@ TEST_P(SaveGroupTest, AStopAtAnyWriteLeavesTheWholeOldStateOrTheWholeNewOne) {
     // One commit and one flush: no more writes than two separate saves.
     EXPECT_LE(writes, 10);
 
-    bool landed = false;
+    testsupport::StopSequence<std::string> stops(before, after);
     for (int64_t stop = 1; stop <= writes; ++stop) {
         SCOPED_TRACE("stopped at durable write " + std::to_string(stop) + " of " + std::to_string(writes));
         putBackFiles();
@@ -270,13 +295,7 @@ TEST_P(SaveGroupTest, AStopAtAnyWriteLeavesTheWholeOldStateOrTheWholeNewOne) {
         path.change(*this);
         restart();
         const std::string seen = savedState();
-        if (landed) {
-            EXPECT_EQ(seen, after) << "a later stop lost a change that had landed";
-        } else if (seen == after) {
-            landed = true;
-        } else {
-            EXPECT_EQ(seen, before) << "half a change";
-        }
+        stops.see(seen);
         // A second start changes nothing.
         restart();
         EXPECT_EQ(savedState(), seen);
@@ -384,15 +403,7 @@ TEST_F(SaveGroupFaultsTest, AJournalThatCannotBeAppliedIsDroppedWhole) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         putBackFiles();
-        {
-            SideConnection side(file(SQLManager::kFileName));
-            ASSERT_EQ(side.exec("create table if not exists SaveJournal(ID integer primary key,Serial integer,"
-                                "Changes text)"),
-                      SQLITE_OK);
-            ASSERT_EQ(side.exec(std::string("insert or replace into SaveJournal values(1,'") + c.serial + "','" +
-                                c.changes + "')"),
-                      SQLITE_OK);
-        }
+        putJournal(c.serial, c.changes);
         testsupport::LogCapture lines;
         restart();
         EXPECT_EQ(store().getString("item_5", "none"), "0");
@@ -410,6 +421,235 @@ TEST_F(SaveGroupFaultsTest, ADatabaseThatCannotBeOpenedLeavesTheSettingsFileAsIt
     restart();
     EXPECT_TRUE(logged("save journal: the database cannot be opened; the settings file is left as it is"));
     EXPECT_EQ(writableDir().read(eng::KeyValueStore::kFileName), settings);
+}
+
+// ---- what a save holds ----
+
+// The popup's charge is spent only once its start button confirms it: a save made while the
+// popup shows stores the purse without it, and the screen shows it spent meanwhile.
+TEST_F(SaveGroupFaultsTest, ASaveWhileTheLevelStartPopupShowsHoldsTheGoldItsItemsHaveNotSpent) {
+    const struct {
+        const char* name;
+        std::function<void(SaveGroupFaultsTest&)> meanwhile;
+        int shown;  // gold in memory afterwards
+        int saved;  // gold a stop then reads back
+    } cases[] = {
+        {"a store purchase of 777 gold",
+         [](SaveGroupFaultsTest&) {
+             StoreValue row;
+             row.dict = {ItemDetail{}};
+             row.dict[0].itemId = "gold";
+             row.dict[0].m_Num = 777;
+             user()->goldShopList = {row};
+             user()->pendingShopKind = "gold";
+             user()->pendingShopIndex = 0;
+             ThirdSdkMgr::getInstance()->PayBack("success");
+         },
+         1477, 1777},
+        {"a stamina point", [](SaveGroupFaultsTest&) { user()->addLoveNum(1); }, 700, 1000},
+        {"the back button, then a save",
+         [](SaveGroupFaultsTest& t) {
+             t.touchWidget("btn_FH");
+             user()->addLoveNum(1);
+         },
+         1000, 1000},
+        {"its scene replaced, then a save",
+         [](SaveGroupFaultsTest& t) {
+             t.replaceScene();
+             user()->addLoveNum(1);
+         },
+         1000, 1000},
+        {"the start button", [](SaveGroupFaultsTest& t) { t.touchWidget("btn_KS"); }, 700, 700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        putBackFiles();
+        restart();
+        ASSERT_EQ(user()->goldNum, 1000);
+        buyFirstItem(openLevelStart());
+        ASSERT_EQ(user()->goldNum, 700);
+        c.meanwhile(*this);
+        EXPECT_EQ(user()->goldNum, c.shown);
+        restart();
+        EXPECT_EQ(user()->goldNum, c.saved);
+    }
+}
+
+// ---- a failing database ----
+
+// The owed result holds back its own keys only: an item used afterwards lands at once, a
+// key the result changed waits with it, and both land whole once the database works.
+TEST_F(SaveGroupFaultsTest, AnOwedGroupHoldsBackOnlyTheKeysItChanged) {
+    restart();
+    const auto count = [](const char* id) {
+        const ItemDetail* item = user()->getItemDetailByName(id);
+        return item ? item->m_Num : 0;
+    };
+    const auto refuseRows = [&](bool on) {
+        SideConnection side(file(SQLManager::kFileName));
+        ASSERT_EQ(side.exec(on ? "create trigger full_disk before insert on Common begin select raise(abort, "
+                                 "'disk full'); end"
+                               : "drop trigger full_disk"),
+                  SQLITE_OK);
+    };
+    refuseRows(true);
+    win();  // level 1 with 2 stars: 2 silver keys ("item_16") and 150 gold
+    ASSERT_TRUE(SaveGroup::isOwed());
+    // As the battle's item bar and board save an item used.
+    user()->updateItemDetailList("item_3", -1, true);
+    user()->updateItemDetailList("item_16", -1, true);
+    restart();
+    EXPECT_EQ(count("item_3"), 0) << "an item used after the owed group came back";
+    EXPECT_EQ(count("item_16"), 1);
+    EXPECT_EQ(user()->cpStateList.at(0).state, 2);
+    EXPECT_EQ(user()->goldNum, 1000);
+
+    // The same again, and the database back before the stop.
+    putBackFiles();
+    restart();
+    refuseRows(true);
+    win();
+    user()->updateItemDetailList("item_3", -1, true);
+    user()->updateItemDetailList("item_16", -1, true);
+    refuseRows(false);
+    user()->addLoveNum(1);  // any save
+    ASSERT_FALSE(SaveGroup::isOwed());
+    restart();
+    EXPECT_EQ(count("item_3"), 0);
+    EXPECT_EQ(count("item_16"), 2);
+    EXPECT_EQ(user()->cpStateList.at(0).starNum, 2);
+    EXPECT_EQ(user()->goldNum, 1150);
+}
+
+// ---- a database locked at start-up ----
+
+// A lock let go while the start-up waits for it costs nothing.
+TEST_F(SaveGroupFaultsTest, TheStartUpWaitsForALockLetGoWithinItsWait) {
+    SQLManager::startupBusyMillis = 3000;
+    std::promise<void> held;
+    std::thread other([&] {
+        SideConnection lock(file(SQLManager::kFileName));
+        EXPECT_EQ(lock.exec("begin exclusive"), SQLITE_OK);
+        held.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(lock.exec("rollback"), SQLITE_OK);
+    });
+    held.get_future().wait();
+    restart();
+    other.join();
+    EXPECT_FALSE(user()->storedCommonInfoUnreadable);
+    EXPECT_FALSE(user()->storedLevelsUnreadable);
+    EXPECT_EQ(user()->goldNum, 1000);
+}
+
+// Held longer, the lock leaves the stored rows unread; the first save after it goes reads
+// them, so what it saves lands whole on them, and the levels can be played.
+TEST_F(SaveGroupFaultsTest, ALockHeldThroughTheStartUpIsReadAtTheFirstSaveAfterItGoes) {
+    {
+        SideConnection lock(file(SQLManager::kFileName));
+        ASSERT_EQ(lock.exec("begin exclusive"), SQLITE_OK);
+        restart();
+        EXPECT_TRUE(user()->storedCommonInfoUnreadable);
+        EXPECT_TRUE(user()->levelConItemList.empty());
+    }
+    takeMail();
+    EXPECT_EQ(user()->goldNum, 1100);
+    ASSERT_FALSE(user()->levelConItemList.empty());
+    openLevelStart();
+    touchWidget("btn_KS");
+    EXPECT_EQ(user()->loveNum, 15);
+    restart();
+    EXPECT_EQ(user()->goldNum, 1100);
+    EXPECT_EQ(user()->diamondNum, 105);
+    EXPECT_EQ(user()->loveNum, 15);
+    const ItemDetail* mailed = user()->getItemDetailByName("item_5");
+    EXPECT_EQ(mailed ? mailed->m_Num : 0, 2);
+    EXPECT_EQ(user()->cpStateList.size(), 3u);
+}
+
+// A stop between a result's commit and its settings-file write, then a start under a lock:
+// the journal waits unapplied, and the next group applies it before it takes a serial.
+TEST_F(SaveGroupFaultsTest, AJournalALockedStartLeftIsAppliedBeforeTheNextGroupLands) {
+    restart();
+    win();
+    // The settings file as it was before the result: the flush never happened.
+    fs::copy_file(kept / eng::KeyValueStore::kFileName, file(eng::KeyValueStore::kFileName),
+                  fs::copy_options::overwrite_existing);
+    {
+        SideConnection lock(file(SQLManager::kFileName));
+        ASSERT_EQ(lock.exec("begin exclusive"), SQLITE_OK);
+        restart();
+        ASSERT_TRUE(SaveGroup::isJournalUnchecked());
+    }
+    takeMail(kItemsOnly);
+    restart();
+    const ItemDetail* keys = user()->getItemDetailByName("item_16");
+    const ItemDetail* mailed = user()->getItemDetailByName("item_5");
+    EXPECT_EQ(keys ? keys->m_Num : 0, 3);
+    EXPECT_EQ(mailed ? mailed->m_Num : 0, 2);
+    EXPECT_EQ(user()->cpStateList.at(0).starNum, 2);
+    EXPECT_EQ(user()->goldNum, 1150);
+}
+
+// ---- journals of another age ----
+
+// A database put back alone from an older copy: its journal is older than the settings file,
+// which keeps what it holds.
+TEST_F(SaveGroupFaultsTest, AJournalOlderThanTheSettingsFileIsDroppedAndRollsNothingBack) {
+    restart();
+    takeMail(kItemsOnly);
+    const fs::path olderDatabase = kept / "older.db3";
+    fs::copy_file(file(SQLManager::kFileName), olderDatabase);
+    takeMail(kItemsOnly);
+    fs::copy_file(olderDatabase, file(SQLManager::kFileName), fs::copy_options::overwrite_existing);
+    testsupport::LogCapture lines;
+    restart();
+    EXPECT_EQ(store().getString("item_5"), "4");
+    EXPECT_EQ(lines.count("does not follow the settings file's"), 1u);
+    EXPECT_TRUE(SideConnection(file(SQLManager::kFileName)).column("select * from SaveJournal").empty());
+}
+
+// A journal the settings file has not taken, found by a group (another copy of the
+// database put in place meanwhile): the group does not land over it; the next save applies
+// it first and then lands the group.
+TEST_F(SaveGroupFaultsTest, AGroupNeverReplacesAJournalTheSettingsFileHasNotTaken) {
+    restart();
+    putJournal(std::to_string(store().getInt(SaveGroup::kSerialKey, 0) + 1), R"({"item_5":{"string":"9"}})");
+    takeMail(R"("award":{"item":[["item_3",1]]})");
+    EXPECT_TRUE(SaveGroup::isOwed());
+    user()->addLoveNum(1);  // any save
+    EXPECT_FALSE(SaveGroup::isOwed());
+    restart();
+    EXPECT_EQ(store().getString("item_5"), "9");
+    EXPECT_EQ(store().getString("item_3"), "2");
+}
+
+// Serials wrap from INT_MAX to 1: a journal is newer when it lies in the near half ahead.
+TEST_F(SaveGroupFaultsTest, AJournalIsAppliedOnlyWhenItsSerialFollowsTheSettingsFiles) {
+    constexpr int kHalf = INT_MAX / 2;
+    const struct {
+        int file;  // 0: the file holds no serial
+        int journal;
+        bool applied;
+    } cases[] = {
+        {5, 6, true},          {5, 4, false},        {INT_MAX, 1, true}, {1, INT_MAX, false},
+        {0, 3, true},          {1, 1 + kHalf, true}, {1, 2 + kHalf, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "file " << c.file << ", journal " << c.journal);
+        putBackFiles();
+        restart();
+        if (c.file == 0) {
+            store().remove(SaveGroup::kSerialKey);
+        } else {
+            store().setInt(SaveGroup::kSerialKey, c.file);
+        }
+        ASSERT_TRUE(store().flush());
+        putJournal(std::to_string(c.journal), R"({"item_5":{"string":"9"}})");
+        restart();
+        EXPECT_EQ(store().getString("item_5", "0"), c.applied ? "9" : "0");
+        EXPECT_EQ(store().getInt(SaveGroup::kSerialKey, 0), c.applied ? c.journal : c.file);
+    }
 }
 
 }  // namespace

@@ -346,6 +346,21 @@ TEST_F(KeyValueStoreTest, HeldKeysKeepTheirFileValuesUntilAFlushWithoutThem) {
     EXPECT_TRUE(store().unsavedKeys().empty());
 }
 
+TEST_F(KeyValueStoreTest, KeysChangedSinceAMarkAreThoseSetOrRemovedAfterItFlushedOrNot) {
+    store().setInt("before", 1);
+    store().setInt("same", 1);
+    store().setInt("gone", 1);
+    const uint64_t mark = store().changeMark();
+    store().setInt("same", 1);  // no change
+    store().setInt("after", 2);
+    store().remove("gone");
+    store().remove("never there");
+    ASSERT_TRUE(store().flush());
+    store().setInt("before", 3);
+    EXPECT_EQ(store().keysChangedSince(mark), (std::vector<std::string>{"after", "before", "gone"}));
+    EXPECT_TRUE(store().keysChangedSince(store().changeMark()).empty());
+}
+
 TEST_F(KeyValueStoreTest, ADamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     store().setInt("gold", 5);
     store().setString("doc", std::string(200, 'x'));

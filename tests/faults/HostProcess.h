@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -34,16 +35,22 @@ struct HostExit {
 };
 
 // Runs the host program with `args`, its output into `output`; killed after `killAfter`
-// when that is above 0.
+// when that is above 0. `variables` ("NAME=value") are set in its environment over the
+// test's own.
 inline HostExit runHost(std::vector<std::string> args, const std::filesystem::path& output,
-                        std::chrono::microseconds killAfter = {}) {
+                        std::chrono::microseconds killAfter = {}, std::vector<std::string> variables = {}) {
     args.insert(args.begin(), BULAMO_HOST_PROGRAM);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env = {std::string("BULAMO_SIGNING_SALT=") + nettest::kSalt};
+    variables.insert(variables.begin(), std::string("BULAMO_SIGNING_SALT=") + nettest::kSalt);
+    std::vector<std::string> env = variables;
     for (char** e = environ; *e; ++e) {
-        if (!std::string_view(*e).starts_with("BULAMO_SIGNING_SALT=")) env.emplace_back(*e);
+        const std::string_view entry(*e);
+        const bool overridden = std::any_of(variables.begin(), variables.end(), [&](const std::string& variable) {
+            return entry.substr(0, entry.find('=') + 1) == variable.substr(0, variable.find('=') + 1);
+        });
+        if (!overridden) env.emplace_back(*e);
     }
     std::vector<char*> envp;
     for (std::string& entry : env) envp.push_back(entry.data());

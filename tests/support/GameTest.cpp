@@ -1,6 +1,7 @@
 #include "support/GameTest.h"
 
 #include "Data/AppDelegate.h"
+#include "Data/SQLManager.h"
 #include "Network/Sdk_MiDaS.h"
 #include "engine/media/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
@@ -19,6 +20,8 @@ void GameTest::SetUp() {
     settings.assertionsThrow = true;
     eng::startEngine(settings);
     AppDelegate::resetGameForTests();
+    // A lock a test holds through a start-up is waited for no longer than in play.
+    SQLManager::startupBusyMillis = SQLManager::kBusyMillis;
     // The host offers every method the game calls; a test that wants one missing resets the bridge.
     Sdk_MiDaS::registerHostMethods();
     scene_ = eng::Scene::create();
