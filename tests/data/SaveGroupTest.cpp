@@ -567,6 +567,33 @@ TEST_F(SaveGroupFaultsTest, ALockHeldThroughTheStartUpIsReadAtTheFirstSaveAfterI
     EXPECT_EQ(user()->cpStateList.size(), 3u);
 }
 
+// A battle won while the lock still holds is owed; the rows read once it goes do not take
+// its progress back.
+TEST_F(SaveGroupFaultsTest, AResultOwedUnderAStartUpLockLandsWholeOnceTheLockGoes) {
+    restart();
+    const auto levels = user()->levelConItemList;
+    {
+        SideConnection lock(file(SQLManager::kFileName));
+        ASSERT_EQ(lock.exec("begin exclusive"), SQLITE_OK);
+        restart();
+        ASSERT_TRUE(user()->storedCommonInfoUnreadable);
+        // As the login installs them, in memory only while the lock holds.
+        user()->levelConItemList = levels;
+        win();
+        ASSERT_TRUE(SaveGroup::isOwed());
+    }
+    takeMail(kItemsOnly);
+    EXPECT_FALSE(SaveGroup::isOwed());
+    EXPECT_EQ(user()->cpStateList.at(0).starNum, 2);
+    restart();
+    const ItemDetail* keys = user()->getItemDetailByName("item_16");
+    const ItemDetail* mailed = user()->getItemDetailByName("item_5");
+    EXPECT_EQ(keys ? keys->m_Num : 0, 3);
+    EXPECT_EQ(mailed ? mailed->m_Num : 0, 2);
+    EXPECT_EQ(user()->cpStateList.at(0).starNum, 2);
+    EXPECT_EQ(user()->goldNum, 1150);
+}
+
 // A stop between a result's commit and its settings-file write, then a start under a lock:
 // the journal waits unapplied, and the next group applies it before it takes a serial.
 TEST_F(SaveGroupFaultsTest, AJournalALockedStartLeftIsAppliedBeforeTheNextGroupLands) {
