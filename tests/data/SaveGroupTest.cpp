@@ -313,6 +313,16 @@ protected:
         kPaths[0].arrange(*this);
         kPaths[0].change(*this);
     }
+    // What win() and takeMail(kItemsOnly) leave, as the next start reads it.
+    void expectTheWinAndTheMailAfterARestart() {
+        restart();
+        const ItemDetail* keys = user()->getItemDetailByName("item_16");
+        const ItemDetail* mailed = user()->getItemDetailByName("item_5");
+        EXPECT_EQ(keys ? keys->m_Num : 0, 3);
+        EXPECT_EQ(mailed ? mailed->m_Num : 0, 2);
+        EXPECT_EQ(user()->cpStateList.at(0).starNum, 2);
+        EXPECT_EQ(user()->goldNum, 1150);
+    }
 };
 
 TEST_F(SaveGroupFaultsTest, AFullOrReadOnlyDiskKeepsTheResultInMemoryAndTheNextSaveLandsItWhole) {
@@ -585,13 +595,7 @@ TEST_F(SaveGroupFaultsTest, AResultOwedUnderAStartUpLockLandsWholeOnceTheLockGoe
     takeMail(kItemsOnly);
     EXPECT_FALSE(SaveGroup::isOwed());
     EXPECT_EQ(user()->cpStateList.at(0).starNum, 2);
-    restart();
-    const ItemDetail* keys = user()->getItemDetailByName("item_16");
-    const ItemDetail* mailed = user()->getItemDetailByName("item_5");
-    EXPECT_EQ(keys ? keys->m_Num : 0, 3);
-    EXPECT_EQ(mailed ? mailed->m_Num : 0, 2);
-    EXPECT_EQ(user()->cpStateList.at(0).starNum, 2);
-    EXPECT_EQ(user()->goldNum, 1150);
+    expectTheWinAndTheMailAfterARestart();
 }
 
 // A stop between a result's commit and its settings-file write, then a start under a lock:
@@ -609,13 +613,7 @@ TEST_F(SaveGroupFaultsTest, AJournalALockedStartLeftIsAppliedBeforeTheNextGroupL
         ASSERT_TRUE(SaveGroup::isJournalUnchecked());
     }
     takeMail(kItemsOnly);
-    restart();
-    const ItemDetail* keys = user()->getItemDetailByName("item_16");
-    const ItemDetail* mailed = user()->getItemDetailByName("item_5");
-    EXPECT_EQ(keys ? keys->m_Num : 0, 3);
-    EXPECT_EQ(mailed ? mailed->m_Num : 0, 2);
-    EXPECT_EQ(user()->cpStateList.at(0).starNum, 2);
-    EXPECT_EQ(user()->goldNum, 1150);
+    expectTheWinAndTheMailAfterARestart();
 }
 
 // ---- journals of another age ----
