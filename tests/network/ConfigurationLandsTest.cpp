@@ -32,11 +32,11 @@ namespace {
 namespace fs = std::filesystem;
 using eng::DiskFaults;
 using nettest::kDemoDir;
+using nettest::kDemoVersion;
 using nettest::toText;
 using persistence::SideConnection;
 using Reply = eng::InProcessTransport::Reply;
 
-constexpr int kDemoVersion = 1717200001;
 constexpr int kDemoLevels = 14;
 
 rapidjson::Document readJson(const std::string& path) {

@@ -14,6 +14,7 @@
 namespace {
 
 using nettest::demoConfigs;
+using nettest::kDemoVersion;
 using nettest::kSalt;
 using nettest::localServer;
 using nettest::loginReply;
@@ -22,7 +23,6 @@ using nettest::RequestLog;
 using nettest::savedForm;
 using Reply = eng::InProcessTransport::Reply;
 
-constexpr int kDemoVersion = 1717200001;
 // The least configuration that holds a version: one level.
 constexpr const char* kOneLevel = R"({"conquer_term_config":{"1":{}}})";
 

@@ -40,6 +40,8 @@ namespace nettest {
 // Not the salt of any real server.
 inline constexpr const char* kSalt = "Te5tSa1tAbCd";
 inline const std::string kDemoDir = std::string(BULAMO_ASSET_DIR) + "/demo";
+// The configuration version of the demo data.
+inline constexpr int kDemoVersion = 1717200001;
 
 inline std::string toText(const rapidjson::Value& value) {
     rapidjson::StringBuffer buffer;
